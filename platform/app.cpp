@@ -1,0 +1,413 @@
+#include "platform/app.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include "platform/error.h"
+
+namespace platform {
+
+struct Application::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Window* tipWindow = nullptr;
+    SDL_Cursor* cursor = nullptr;
+    std::vector<Rect> shape;
+    std::shared_ptr<Bitmap> icon;
+    bool videoUp = false;
+    bool dragging = false;
+    int dragOffX = 0, dragOffY = 0;
+    bool activatedOnce = false;
+    bool shown = false;
+    Micros lastRender = -1000000;
+    std::string tipShown;
+};
+
+namespace {
+
+constexpr Micros RenderPeriod = 1000000 / 60;
+
+// SDL key codes to the Windows virtual-key codes the game's handlers read.
+int vkFromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return vk::Numpad0 + 1 + (k - SDLK_KP_1);
+    switch (k) {
+        case SDLK_KP_0: return vk::Numpad0;
+        case SDLK_LEFT: return vk::Left;
+        case SDLK_RIGHT: return vk::Right;
+        case SDLK_UP: return vk::Up;
+        case SDLK_DOWN: return vk::Down;
+        case SDLK_ESCAPE: return vk::Escape;
+        case SDLK_BACKSPACE: return vk::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return vk::Return;
+        case SDLK_DELETE: return vk::Delete;
+        case SDLK_PAUSE: return vk::Pause;
+        case SDLK_SPACE: return vk::Space;
+        case SDLK_HOME: return 36;
+        case SDLK_END: return 35;
+        case SDLK_TAB: return 9;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return vk::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return vk::Control;
+        case SDLK_LALT:
+        case SDLK_RALT: return vk::Menu;
+        default: return 0;
+    }
+}
+
+void applyShape(SDL_Window* w, const std::vector<Rect>& rects) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    std::vector<XRectangle> xr;
+    for (const Rect& r : rects) xr.push_back(XRectangle{short(r.x), short(r.y), (unsigned short)(r.w), (unsigned short)(r.h)});
+    XShapeCombineRectangles(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, Unsorted);
+    XFlush(info.info.x11.display);
+}
+
+}  // namespace
+
+Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()), options_(options) {
+    if (options_.clock) {
+        clock_ = options_.clock;
+    } else {
+        realClock_ = std::make_unique<RealClock>();
+        clock_ = realClock_.get();
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    if (!options_.headless) impl_->videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    scheduler_ = std::make_unique<Scheduler>(*clock_);
+    scheduler_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
+    fonts_ = std::make_unique<Fonts>();
+    mixer_ = std::make_unique<Mixer>();
+    active_ = false;
+    scheduler_->setActive(false);
+}
+
+Application::~Application() {
+    ui_.reset();
+    if (impl_->cursor) SDL_FreeCursor(impl_->cursor);
+    if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    mixer_.reset();
+}
+
+Ui& Application::createWindow(int w, int h, Colour colour, const std::vector<Rect>& shape) {
+    ui_ = std::make_unique<Ui>(*clock_, *fonts_, w, h, colour);
+    ui_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
+    ui_->onSkinDragStart = [this] {
+        if (!impl_->window) return;
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(impl_->window, &winX_, &winY_);
+        impl_->dragOffX = gx - winX_;
+        impl_->dragOffY = gy - winY_;
+        impl_->dragging = true;
+        SDL_CaptureMouse(SDL_TRUE);
+    };
+    ui_->getClipboard = [this]() -> std::string {
+        if (clipboardText) return clipboardText();
+        if (!impl_->videoUp) return {};
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    };
+    ui_->setClipboard = [this](const std::string& s) {
+        if (impl_->videoUp) SDL_SetClipboardText(s.c_str());
+    };
+    windowBuffer_ = std::make_unique<Bitmap>(w, h);
+    impl_->shape = shape;
+    if (impl_->videoUp) {
+        impl_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (impl_->window) {
+            SDL_DisplayMode mode;
+            if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(impl_->window), &mode) == 0)
+                scheduler_->setFrameRate(mode.refresh_rate);
+            SDL_GetWindowPosition(impl_->window, &winX_, &winY_);
+        }
+    }
+    return *ui_;
+}
+
+bool Application::setIcon(const std::uint8_t* data, std::size_t size) {
+    SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(data, int(size)), 1, "ICO");
+    if (!s) return false;
+    impl_->icon = Bitmap::adopt(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(s);
+    if (impl_->window && impl_->icon) SDL_SetWindowIcon(impl_->window, static_cast<SDL_Surface*>(impl_->icon->native()));
+    return impl_->icon != nullptr;
+}
+
+bool Application::setCursorFromFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // A cursor file: reserved 0, type 2, at least one image.
+    if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 2 || bytes[3] != 0 || (bytes[4] | bytes[5]) == 0) return false;
+    const int hotX = bytes[10] | (bytes[11] << 8), hotY = bytes[12] | (bytes[13] << 8);
+    SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, "CUR");
+    if (!s) return false;
+    bool ok = true;
+    if (impl_->videoUp) {
+        SDL_Cursor* c = SDL_CreateColorCursor(s, hotX, hotY);
+        if (c) {
+            if (impl_->cursor) SDL_FreeCursor(impl_->cursor);
+            impl_->cursor = c;
+            SDL_SetCursor(c);
+        } else {
+            ok = false;
+        }
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void Application::dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Error& e) {
+        showError(e.what());
+    } catch (const std::exception& e) {
+        showError(e.what());
+    }
+}
+
+void Application::showError(const std::string& message) {
+    const std::string text = errorBoxText(message);
+    errors_.push_back(ErrorRecord{clock_->now(), title_, text});
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    if (options_.errorBoxes && !options_.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), text.c_str(), impl_->shown ? impl_->window : nullptr);
+}
+
+void Application::showFatal(const std::string& className, const std::string& message) {
+    char line[256];
+    std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), "tobrik2",
+                  reinterpret_cast<void*>(&errorBoxText));
+    const std::string text = std::string(line) + "\n" + message;
+    errors_.push_back(ErrorRecord{clock_->now(), "Application Error", text});
+    std::fprintf(stderr, "Application Error: %s\n", text.c_str());
+    if (options_.errorBoxes && !options_.headless) {
+        if (!impl_->videoUp) impl_->videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Application Error", text.c_str(), nullptr);
+    }
+}
+
+void Application::close() {
+    if (closing_ || closed_) return;   // a second request while closing changes nothing
+    closing_ = true;
+    if (onClose) dispatch(onClose);
+    closed_ = true;
+}
+
+void Application::activate() {
+    if (active_) return;
+    active_ = true;
+    scheduler_->setActive(true);
+    if (!impl_->activatedOnce) {
+        impl_->activatedOnce = true;
+        if (onActivate) dispatch(onActivate);
+    }
+}
+
+void Application::deactivate() {
+    if (!active_) return;
+    active_ = false;
+    scheduler_->setActive(false);
+    keyboard_.releaseAll();
+}
+
+void Application::serveUntil(Micros t) {
+    for (;;) {
+        Micros next = scheduler_->nextDue();
+        const Micros tip = ui_ ? ui_->nextDue() : -1;
+        if (tip >= 0 && (next < 0 || tip < next)) next = tip;
+        if (next < 0 || next > t || closed_) break;
+        if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(next);
+        scheduler_->runDue(next);
+        if (ui_) ui_->tick();
+    }
+    if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(t);
+}
+
+void Application::advanceTo(Micros t) { serveUntil(t); }
+
+void Application::injectMouseMove(int x, int y) {
+    if (ui_) ui_->mouseMove(x, y);
+}
+void Application::injectMouseDown(int button, int x, int y) {
+    if (ui_) ui_->mouseDown(button, x, y);
+}
+void Application::injectMouseUp(int button, int x, int y) {
+    if (ui_) ui_->mouseUp(button, x, y);
+}
+void Application::injectKeyDown(int vkCode, bool shift, bool ctrl, bool alt) {
+    if (!active_) return;
+    keyboard_.keyDown(vkCode);
+    if (ui_) ui_->keyDown(vkCode, shift, ctrl, alt);
+}
+void Application::injectKeyUp(int vkCode) { keyboard_.keyUp(vkCode); }
+void Application::injectText(const std::string& utf8) {
+    if (active_ && ui_) ui_->textInput(utf8);
+}
+
+Bitmap& Application::windowPixels() {
+    if (ui_ && ui_->dirty()) ui_->render(*windowBuffer_);
+    return *windowBuffer_;
+}
+
+void Application::renderIfDirty() {
+    if (!ui_) return;
+    const Micros now = clock_->now();
+    if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod) {
+        ui_->render(*windowBuffer_);
+        impl_->lastRender = now;
+        if (impl_->window) {
+            SDL_Surface* ws = SDL_GetWindowSurface(impl_->window);
+            if (ws) {
+                SDL_Surface* src = static_cast<SDL_Surface*>(windowBuffer_->native());
+                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(src, nullptr, ws, nullptr);
+                SDL_UpdateWindowSurface(impl_->window);
+            }
+        }
+    }
+    // The tooltip: a window of its own, so it can stand over the bottom tab.
+    const Tooltip& tip = ui_->tooltip();
+    const std::string want = tip.visible ? tip.text : std::string();
+    if (impl_->window && want != impl_->tipShown) {
+        impl_->tipShown = want;
+        if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow), impl_->tipWindow = nullptr;
+        if (!want.empty()) {
+            auto text = fonts_->render(want, "MS Sans Serif", 11, 0);
+            const int tw = (text ? text->width() : 0) + 8, th = (text ? text->height() : 11) + 4;
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(impl_->window, &wx, &wy);
+            impl_->tipWindow = SDL_CreateWindow(want.c_str(), wx + tip.x, wy + tip.y, tw, th,
+                                                SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SHOWN);
+            if (impl_->tipWindow) {
+                SDL_Surface* ts = SDL_GetWindowSurface(impl_->tipWindow);
+                if (ts) {
+                    SDL_FillRect(ts, nullptr, SDL_MapRGB(ts->format, 0, 0, 0));
+                    SDL_Rect in{1, 1, tw - 2, th - 2};
+                    SDL_FillRect(ts, &in, SDL_MapRGB(ts->format, 255, 255, 225));
+                    if (text) {
+                        SDL_Surface* s = static_cast<SDL_Surface*>(text->native());
+                        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+                        SDL_Rect d{4, 2, s->w, s->h};
+                        SDL_BlitSurface(s, nullptr, ts, &d);
+                    }
+                    SDL_UpdateWindowSurface(impl_->tipWindow);
+                }
+            }
+        }
+    }
+}
+
+int Application::run() {
+    if (impl_->window) {
+        SDL_ShowWindow(impl_->window);
+        impl_->shown = true;
+        applyShape(impl_->window, impl_->shape);
+        if (impl_->icon) SDL_SetWindowIcon(impl_->window, static_cast<SDL_Surface*>(impl_->icon->native()));
+        SDL_RaiseWindow(impl_->window);
+        SDL_StartTextInput();
+    } else {
+        activate();   // headless: the one window counts as active
+    }
+    while (!closed_) {
+        Micros next = scheduler_->nextDue();
+        const Micros tip = ui_ ? ui_->nextDue() : -1;
+        if (tip >= 0 && (next < 0 || tip < next)) next = tip;
+        if (ui_ && ui_->dirty()) {
+            const Micros r = impl_->lastRender + RenderPeriod;
+            if (next < 0 || r < next) next = r;
+        }
+        const Micros now = clock_->now();
+        int waitMs = next < 0 ? 500 : int(std::clamp<Micros>((next - now + 999) / 1000, 0, 500));
+        SDL_Event ev;
+        bool got = impl_->videoUp ? SDL_WaitEventTimeout(&ev, waitMs) != 0 : (SDL_Delay(Uint32(waitMs)), false);
+        while (got) {
+            switch (ev.type) {
+                case SDL_QUIT: close(); break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.windowID == SDL_GetWindowID(impl_->window)) {
+                        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) activate();
+                        else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) deactivate();
+                        else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) close();
+                        else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) ui_->markDirty(), impl_->lastRender = -RenderPeriod;
+                        else if (ev.window.event == SDL_WINDOWEVENT_SHOWN) SDL_SetWindowInputFocus(impl_->window);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (impl_->dragging) {
+                        int gx = 0, gy = 0;
+                        SDL_GetGlobalMouseState(&gx, &gy);
+                        winX_ = gx - impl_->dragOffX, winY_ = gy - impl_->dragOffY;
+                        SDL_SetWindowPosition(impl_->window, winX_, winY_);
+                    } else if (ev.motion.windowID == SDL_GetWindowID(impl_->window)) {
+                        ui_->mouseMove(ev.motion.x, ev.motion.y);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.windowID == SDL_GetWindowID(impl_->window)) {
+                        if (!active_) activate();
+                        ui_->mouseDown(ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 3 : 2, ev.button.x, ev.button.y);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (impl_->dragging && ev.button.button == SDL_BUTTON_LEFT) {
+                        impl_->dragging = false;
+                        SDL_CaptureMouse(SDL_FALSE);
+                    } else if (ev.button.windowID == SDL_GetWindowID(impl_->window)) {
+                        ui_->mouseUp(ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 3 : 2, ev.button.x, ev.button.y);
+                    }
+                    break;
+                case SDL_KEYDOWN: {
+                    const int code = vkFromSdl(ev.key.keysym.sym);
+                    if (code != 0 && active_) {
+                        keyboard_.keyDown(code);
+                        const Uint16 mod = ev.key.keysym.mod;
+                        ui_->keyDown(code, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0);
+                    }
+                    break;
+                }
+                case SDL_KEYUP: {
+                    const int code = vkFromSdl(ev.key.keysym.sym);
+                    if (code != 0) keyboard_.keyUp(code);
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    if (active_) ui_->textInput(ev.text.text);
+                    break;
+                default: break;
+            }
+            if (closed_) break;
+            got = SDL_PollEvent(&ev) != 0;
+        }
+        if (closed_) break;
+        scheduler_->runDue(clock_->now());
+        if (ui_) ui_->tick();
+        renderIfDirty();
+    }
+    if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow), impl_->tipWindow = nullptr;
+    if (impl_->window) SDL_HideWindow(impl_->window);
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/bitmap.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <jpeglib.h>
+
+#include "platform/error.h"
+
+namespace platform {
+namespace {
+
+constexpr Uint32 Opaque = 0xFF000000u;
+
+SDL_Surface* sdl(void* p) { return static_cast<SDL_Surface*>(p); }
+
+[[noreturn]] void invalid() { throw Error("Bitmap image is not valid"); }
+
+SDL_Surface* newSurface(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) throw Error(std::string("Out of memory for a bitmap: ") + SDL_GetError());
+    return s;
+}
+
+// Any surface to our ARGB8888; frees the original.
+SDL_Surface* toArgb(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// Pictures are opaque: keys are ours to set, so drop any the loader brought.
+void makeOpaque(SDL_Surface* s) {
+    SDL_SetColorKey(s, SDL_FALSE, 0);
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) row[x] |= Opaque;
+    }
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+void jpegQuiet(j_common_ptr, int) {}
+
+// Kept free of C++ objects with destructors: the error path longjmps out.
+SDL_Surface* decodeJpeg(const std::uint8_t* data, std::size_t size) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    SDL_Surface* volatile out = nullptr;
+    unsigned char* volatile row = nullptr;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        SDL_FreeSurface(out);
+        std::free(row);
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) jpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    const int w = int(cinfo.output_width), h = int(cinfo.output_height);
+    out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    row = static_cast<unsigned char*>(std::malloc(std::size_t(w) * 3));
+    if (!out || !row) jpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = int(cinfo.output_scanline);
+        JSAMPROW rows[1] = {row};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        Uint32* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x)
+            dst[x] = Opaque | (Uint32(row[3 * x]) << 16) | (Uint32(row[3 * x + 1]) << 8) | row[3 * x + 2];
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::free(row);
+    return out;
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+SDL_Surface* loadBmp(const std::uint8_t* data, std::size_t size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    return rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+}
+
+// A device-independent bitmap is a BMP file without its 14-byte file header;
+// the header's one real field is where the rows start.
+SDL_Surface* decodeDib(const std::uint8_t* data, std::size_t size) {
+    if (size < 40) return nullptr;
+    const std::uint32_t headerSize = le32(data);
+    if (headerSize < 40 || headerSize > size) return nullptr;
+    const unsigned bits = le16(data + 14);
+    const std::uint32_t compression = le32(data + 16);
+    std::uint32_t coloursUsed = le32(data + 32);
+    std::size_t extra = 0;
+    if (headerSize == 40 && compression == 3) extra = 12;        // bit-field masks
+    else if (headerSize == 40 && compression == 6) extra = 16;   // with an alpha mask
+    if (bits <= 8 && coloursUsed == 0) coloursUsed = 1u << bits;
+    if (coloursUsed > 65536) return nullptr;
+    const std::size_t offset = 14 + std::size_t(headerSize) + extra + std::size_t(coloursUsed) * 4;
+    if (offset > size + 14) return nullptr;
+
+    std::vector<std::uint8_t> file(14 + size);
+    const std::size_t total = file.size();
+    file[0] = 'B';
+    file[1] = 'M';
+    for (int i = 0; i < 4; ++i) {
+        file[2 + i] = std::uint8_t(total >> (8 * i));
+        file[10 + i] = std::uint8_t(offset >> (8 * i));
+    }
+    std::memcpy(file.data() + 14, data, size);
+    return loadBmp(file.data(), file.size());
+}
+
+Uint32* rowOf(const SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int w, int h) : surface_(newSurface(w, h)) {
+    SDL_FillRect(sdl(surface_), nullptr, Opaque);
+}
+
+Bitmap::~Bitmap() { SDL_FreeSurface(sdl(surface_)); }
+
+std::shared_ptr<Bitmap> Bitmap::decode(const std::uint8_t* data, std::size_t size, std::string_view kind) {
+    if (!data || size == 0 || size > 0x7FFFFFF0u) invalid();
+    SDL_Surface* s = nullptr;
+    if (kind == "jpg") {
+        s = decodeJpeg(data, size);
+    } else if (kind == "gif") {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(data, int(size))) {
+            s = IMG_LoadGIF_RW(rw);
+            SDL_RWclose(rw);
+        }
+    } else if (kind == "bmp") {
+        s = loadBmp(data, size);
+    } else if (kind == "dib") {
+        s = decodeDib(data, size);
+    }
+    s = toArgb(s);
+    if (!s) invalid();
+    makeOpaque(s);
+    std::shared_ptr<Bitmap> b(new Bitmap());
+    b->surface_ = s;
+    return b;
+}
+
+std::shared_ptr<Bitmap> Bitmap::adopt(void* sdlSurface) {
+    SDL_Surface* s = toArgb(sdl(sdlSurface));
+    if (!s) throw Error("Bitmap image is not valid");
+    std::shared_ptr<Bitmap> b(new Bitmap());
+    b->surface_ = s;
+    return b;
+}
+
+int Bitmap::width() const { return sdl(surface_)->w; }
+int Bitmap::height() const { return sdl(surface_)->h; }
+
+Colour Bitmap::pixel(int x, int y) const { return rowOf(sdl(surface_), y)[x] & 0x00FFFFFFu; }
+
+void Bitmap::setPixel(int x, int y, Colour c) { rowOf(sdl(surface_), y)[x] = Opaque | (c & 0x00FFFFFFu); }
+
+unsigned Bitmap::alpha(int x, int y) const { return rowOf(sdl(surface_), y)[x] >> 24; }
+
+void Bitmap::setKey(Colour key) {
+    keyed_ = true;
+    key_ = key & 0x00FFFFFFu;
+}
+
+void Bitmap::clearKey() {
+    keyed_ = false;
+    key_ = 0;
+}
+
+bool savePng(const Bitmap& bitmap, const std::string& path) {
+    return IMG_SavePNG(sdl(bitmap.native()), path.c_str()) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// A decoded picture in 32-bit pixels, with an optional colour key.
+// Decodes the formats the game embeds: baseline JPEG, GIF, Windows BMP files
+// and headerless device-independent bitmaps.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// 0x00RRGGBB
+using Colour = std::uint32_t;
+constexpr Colour rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
+
+class Bitmap {
+public:
+    Bitmap(int w, int h);                      // filled black
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    // kind: "jpg", "gif", "bmp" or "dib". Throws platform::Error when the
+    // bytes are not a picture of that kind.
+    static std::shared_ptr<Bitmap> decode(const std::uint8_t* data, std::size_t size, std::string_view kind);
+
+    int width() const;
+    int height() const;
+    Colour pixel(int x, int y) const;          // 0x00RRGGBB; (x, y) must be inside
+    void setPixel(int x, int y, Colour c);     // opaque
+    unsigned alpha(int x, int y) const;        // 0 (transparent) to 255 (opaque)
+
+    // Pixels of exactly this colour are skipped when the bitmap is drawn.
+    void setKey(Colour key);
+    void clearKey();
+    bool keyed() const { return keyed_; }
+    Colour key() const { return key_; }
+    // Key on the colour of the bottom-left pixel.
+    void keyOnBottomLeft() { setKey(pixel(0, height() - 1)); }
+
+    void* native() const { return surface_; }  // SDL_Surface*, ARGB8888; platform only
+    static std::shared_ptr<Bitmap> adopt(void* sdlSurface);  // takes ownership; platform only
+
+private:
+    Bitmap() = default;
+    void* surface_ = nullptr;
+    bool keyed_ = false;
+    Colour key_ = 0;
+};
+
+// Writes the bitmap as a PNG file (screenshots); false when it cannot.
+bool savePng(const Bitmap& bitmap, const std::string& path);
+
+}  // namespace platform

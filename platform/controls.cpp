@@ -1,0 +1,560 @@
+#include "platform/controls.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr Micros TooltipDelay = 500000;     // the usual initial delay
+constexpr Micros TooltipDuration = 5000000; // and how long it stays
+constexpr Colour Highlight = rgb(0, 0, 128);
+
+SDL_Surface* sdl(const Bitmap& b) { return static_cast<SDL_Surface*>(b.native()); }
+
+SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+void fillRect(Bitmap& target, const Rect& r, Colour c) {
+    if (r.empty()) return;
+    SDL_Rect s = toSdl(r);
+    SDL_FillRect(sdl(target), &s, 0xFF000000u | c);
+}
+
+// Draws `src` with its top-left corner at (x, y), clipped to `clip`.
+void blit(const Bitmap& src, Bitmap& target, int x, int y, const Rect& clip, bool keyed, bool blend) {
+    SDL_Surface* s = sdl(src);
+    if (!s || clip.empty()) return;
+    if (keyed) SDL_SetColorKey(s, SDL_TRUE, 0xFF000000u | src.key());
+    else SDL_SetColorKey(s, SDL_FALSE, 0);
+    SDL_SetSurfaceBlendMode(s, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_Rect c = toSdl(clip);
+    SDL_SetClipRect(sdl(target), &c);
+    SDL_Rect d{x, y, s->w, s->h};
+    SDL_BlitSurface(s, nullptr, sdl(target), &d);
+    SDL_SetClipRect(sdl(target), nullptr);
+}
+
+// Latin-1 (the game's 8-bit text) to UTF-8 for the font renderer.
+std::string toUtf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char ch : latin1) {
+        if (ch < 0x80) {
+            out += char(ch);
+        } else {
+            out += char(0xC0 | (ch >> 6));
+            out += char(0x80 | (ch & 0x3F));
+        }
+    }
+    return out;
+}
+
+// UTF-8 to Latin-1; characters beyond it become '?'.
+std::string toLatin1(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = 0;
+        int len = 1;
+        if (c < 0x80) cp = c;
+        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, len = 2;
+        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, len = 3;
+        else cp = c & 0x07, len = 4;
+        for (int k = 1; k < len && i + std::size_t(k) < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + std::size_t(k)]) & 0x3F);
+        out += cp < 256 ? char(cp) : '?';
+        i += std::size_t(len);
+    }
+    return out;
+}
+
+}  // namespace
+
+Rect Rect::intersect(const Rect& o) const {
+    const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// ---------------------------------------------------------------- Control
+
+Control::Control(Ui& ui, ControlKind kind, std::string name, Control* parent, Rect bounds, bool visible)
+    : ui_(ui), kind_(kind), name_(std::move(name)), parent_(parent), bounds_(bounds), visible_(visible) {
+    if (parent_) parent_->children_.push_back(this);
+}
+
+bool Control::windowed() const {
+    switch (kind_) {
+        case ControlKind::Panel:
+        case ControlKind::Edit:
+        case ControlKind::ListBox:
+        case ControlKind::Button:
+        case ControlKind::Surface:
+        case ControlKind::Form: return true;
+        default: return false;
+    }
+}
+
+void Control::setBounds(Rect r) {
+    if (r.x == bounds_.x && r.y == bounds_.y && r.w == bounds_.w && r.h == bounds_.h) return;
+    bounds_ = r;
+    invalidate();
+}
+
+Rect Control::windowRect() const {
+    Rect r = bounds_;
+    if (kind_ == ControlKind::Form) return Rect{0, 0, r.w, r.h};
+    for (const Control* p = parent_; p && p->kind_ != ControlKind::Form; p = p->parent_) r.x += p->bounds_.x, r.y += p->bounds_.y;
+    return r;
+}
+
+Rect Control::visibleRect() const {
+    Rect r = windowRect();
+    for (const Control* p = parent_; p; p = p->parent_) r = r.intersect(p->windowRect());
+    return r;
+}
+
+bool Control::showing() const {
+    for (const Control* c = this; c; c = c->parent_)
+        if (!c->visible_) return false;
+    return true;
+}
+
+void Control::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (!v) ui_.controlHidden(this);
+    invalidate();
+}
+
+void Control::invalidate() { ui_.markDirty(); }
+
+// ---------------------------------------------------------------- Picture
+
+void Picture::setPicture(std::shared_ptr<Bitmap> p) {
+    picture_ = std::move(p);
+    if (autoSize && picture_) setBounds(Rect{bounds().x, bounds().y, picture_->width(), picture_->height()});
+    invalidate();
+}
+
+// ---------------------------------------------------------------- Label
+
+void Label::changed() {
+    cacheValid_ = false;
+    invalidate();
+}
+void Label::setCaption(const std::string& c) {
+    if (c == caption_) return;
+    caption_ = c;
+    changed();
+}
+void Label::setColour(Colour c) {
+    if (c == colour_) return;
+    colour_ = c;
+    changed();
+}
+void Label::setFace(const std::string& f) {
+    if (f == face_) return;
+    face_ = f;
+    changed();
+}
+void Label::setHeightPx(int h) {
+    if (h == heightPx_) return;
+    heightPx_ = h;
+    changed();
+}
+
+const std::shared_ptr<Bitmap>& Label::rendered(Fonts& fonts) {
+    if (cacheValid_) return cache_;
+    cacheValid_ = true;
+    // "&&" draws one ampersand; a single one underlines the next character.
+    std::string shown;
+    int underline = -1;
+    for (std::size_t i = 0; i < caption_.size(); ++i) {
+        if (caption_[i] == '&' && i + 1 < caption_.size()) {
+            ++i;
+            if (caption_[i] != '&') underline = int(shown.size());
+        }
+        shown += caption_[i];
+    }
+    const std::string utf8 = toUtf8(shown);
+    cache_ = utf8.empty() ? nullptr : fonts.render(utf8, face_, heightPx_, colour_);
+    if (cache_ && underline >= 0) {
+        int x0 = 0, x1 = 0, h = 0;
+        fonts.measure(toUtf8(shown.substr(0, std::size_t(underline))), face_, heightPx_, x0, h);
+        fonts.measure(toUtf8(shown.substr(0, std::size_t(underline) + 1)), face_, heightPx_, x1, h);
+        const int y = std::min(cache_->height() - 1, heightPx_ + std::max(1, heightPx_ / 8));
+        for (int x = x0; x < x1 && x < cache_->width(); ++x) cache_->setPixel(x, y, colour_);
+    }
+    if (autoSize) {
+        int w = 0, h = 0;
+        if (utf8.empty()) fonts.measure("X", face_, heightPx_, w, h), w = 0;
+        else fonts.measure(utf8, face_, heightPx_, w, h);
+        setBounds(Rect{bounds().x, bounds().y, w, h});
+    }
+    return cache_;
+}
+
+// ---------------------------------------------------------------- Edit
+
+void Edit::setText(const std::string& t) {
+    if (t == text_) return;
+    text_ = t;
+    caret_ = anchor_ = int(text_.size());
+    invalidate();
+    if (onChange) onChange();
+}
+
+void Edit::selectAll() {
+    anchor_ = 0;
+    caret_ = int(text_.size());
+    invalidate();
+}
+
+void Edit::replaceSelection(const std::string& s) {
+    const int a = selStart(), n = selLength();
+    std::string t = text_;
+    t.replace(std::size_t(a), std::size_t(n), s);
+    const int newCaret = a + int(s.size());
+    if (t != text_) {
+        text_ = t;
+        caret_ = anchor_ = newCaret;
+        invalidate();
+        if (onChange) onChange();
+    } else {
+        caret_ = anchor_ = newCaret;
+        invalidate();
+    }
+}
+
+void Edit::insertText(const std::string& s) {
+    std::string add;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 32) add += c;
+    if (maxLength > 0) {
+        const int room = maxLength - (int(text_.size()) - selLength());
+        if (room <= 0) return;
+        if (int(add.size()) > room) add.resize(std::size_t(room));
+    }
+    if (add.empty()) return;
+    replaceSelection(add);
+}
+
+void Edit::typeChar(char c) {
+    char key = c;
+    if (onKeyPress) onKeyPress(key);
+    if (key == 0) return;
+    if (key == 8) {
+        if (selLength() == 0 && caret_ > 0) anchor_ = caret_ - 1;
+        replaceSelection("");
+        return;
+    }
+    if (static_cast<unsigned char>(key) < 32) return;   // Enter, Esc: nothing to insert
+    insertText(std::string(1, key));
+}
+
+void Edit::keyDown(int vkCode, bool shift, bool ctrl) {
+    const int len = int(text_.size());
+    auto moveTo = [&](int pos) {
+        caret_ = std::clamp(pos, 0, len);
+        if (!shift) anchor_ = caret_;
+        invalidate();
+    };
+    switch (vkCode) {
+        case 37: moveTo(caret_ - 1); break;        // left
+        case 39: moveTo(caret_ + 1); break;        // right
+        case 36: moveTo(0); break;                 // home
+        case 35: moveTo(len); break;               // end
+        case 46:                                   // delete
+            if (selLength() == 0 && caret_ < len) anchor_ = caret_ + 1;
+            replaceSelection("");
+            break;
+        default:
+            if (ctrl && (vkCode == 'C' || vkCode == 'X') && selLength() > 0) {
+                clipboardRequest = text_.substr(std::size_t(selStart()), std::size_t(selLength()));
+                if (vkCode == 'X') replaceSelection("");
+            }
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- Surface
+
+SurfaceControl::SurfaceControl(Ui& ui, std::string name, Control* parent, Rect b, bool visible)
+    : Control(ui, ControlKind::Surface, std::move(name), parent, b, visible),
+      surface_(b.w, b.h),
+      presented_(std::make_unique<DrawSurface>(b.w, b.h)) {}
+
+void SurfaceControl::present() {
+    // The finished frame is shown; the next frame paints the other buffer
+    // from scratch, as every frame fills the surface first.
+    std::swap(surface_, *presented_);
+    ++presents_;
+    invalidate();
+}
+
+// ---------------------------------------------------------------- Ui
+
+Ui::Ui(Clock& clock, Fonts& fonts, int width, int height, Colour formColour) : clock_(clock), fonts_(fonts) {
+    auto f = std::make_unique<Panel>(*this, "Form1", nullptr, Rect{0, 0, width, height}, true, formColour);
+    f->kind_ = ControlKind::Form;
+    form_ = f.get();
+    owned_.push_back(std::move(f));
+}
+
+Ui::~Ui() = default;
+
+void Ui::adopt(std::unique_ptr<Control> c) {
+    owned_.push_back(std::move(c));
+    dirty_ = true;
+}
+
+Control* Ui::find(const std::string& name) const {
+    for (const auto& c : owned_)
+        if (c->name() == name) return c.get();
+    return nullptr;
+}
+
+void Ui::run(const std::function<void()>& f) {
+    if (!f) return;
+    if (dispatch) dispatch(f);
+    else f();
+}
+
+void Ui::setFocus(Edit* e) {
+    focus_ = e;
+    if (e) e->selectAll();
+    dirty_ = true;
+}
+
+void Ui::controlHidden(Control* c) {
+    auto inside = [c](const Control* x) {
+        for (; x; x = x->parent()) if (x == c) return true;
+        return false;
+    };
+    if (focus_ && inside(focus_)) focus_ = nullptr;
+    if (pressed_ && inside(pressed_)) pressed_ = nullptr;
+}
+
+Control* Ui::deepest(Control& c, int x, int y) const {
+    const auto& kids = c.children();
+    // Topmost first: windowed children over graphic ones, later over earlier.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            Control* k = *it;
+            if (k->windowed() != (pass == 0) || !k->visible()) continue;
+            if (k->windowRect().contains(x, y)) return deepest(*k, x, y);
+        }
+    return &c;
+}
+
+Control* Ui::controlAt(int x, int y) const {
+    if (!form_->windowRect().contains(x, y)) return nullptr;
+    return deepest(*form_, x, y);
+}
+
+void Ui::mouseMove(int x, int y) {
+    Control* target = pressed_ ? pressed_ : controlAt(x, y);
+    Control* under = controlAt(x, y);
+    if (under != hover_) {
+        hover_ = under;
+        hoverSince_ = clock_.now();
+        tooltipDone_ = false;
+        if (tooltip_.visible) tooltip_.visible = false, dirty_ = true;
+    }
+    tooltip_.x = x;
+    if (!tooltip_.visible) tooltip_.y = y + 21;   // below the pointer
+    if (target && target->onMouseMove) run(target->onMouseMove);
+}
+
+void Ui::mouseDown(int button, int x, int y) {
+    if (tooltip_.visible) tooltip_.visible = false, dirty_ = true;
+    tooltipDone_ = true;
+    if (button != 1) return;
+    Control* c = controlAt(x, y);
+    pressed_ = c;
+    if (!c) return;
+    if (c->kind() == ControlKind::Skin || c->kind() == ControlKind::Form) {
+        pressed_ = nullptr;
+        if (onSkinDragStart) onSkinDragStart();
+        return;
+    }
+    if (c->kind() == ControlKind::Edit) {
+        auto* e = static_cast<Edit*>(c);
+        focus_ = e;   // a click puts the caret; it does not select the text
+        dirty_ = true;
+    }
+}
+
+void Ui::mouseUp(int button, int x, int y) {
+    if (button != 1) return;
+    Control* c = pressed_;
+    pressed_ = nullptr;
+    if (onDragEnd) onDragEnd();
+    if (c && c->showing() && c->windowRect().contains(x, y) && c->onClick) run(c->onClick);
+}
+
+void Ui::keyDown(int vkCode, bool shift, bool ctrl, bool alt) {
+    if (focus_ && focus_->showing() && focus_->kind() == ControlKind::Edit) {
+        auto* e = static_cast<Edit*>(focus_);
+        if (vkCode == 8 || vkCode == 13 || vkCode == 27) {
+            run([e, vkCode] { e->typeChar(char(vkCode)); });
+        } else if (ctrl && vkCode == 'V') {
+            const std::string clip = getClipboard ? toLatin1(getClipboard()) : std::string();
+            run([e, clip] { e->insertText(clip); });
+        } else {
+            run([e, vkCode, shift, ctrl] { e->keyDown(vkCode, shift, ctrl); });
+            if (!e->clipboardRequest.empty()) {
+                if (setClipboard) setClipboard(toUtf8(e->clipboardRequest));
+                e->clipboardRequest.clear();
+            }
+        }
+        return;
+    }
+    focus_ = nullptr;
+    if (onFormKeyDown) onFormKeyDown(vkCode, shift, ctrl, alt);
+}
+
+void Ui::textInput(const std::string& utf8) {
+    if (!focus_ || !focus_->showing() || focus_->kind() != ControlKind::Edit) return;
+    auto* e = static_cast<Edit*>(focus_);
+    const std::string text = toLatin1(utf8);
+    for (char c : text) run([e, c] { e->typeChar(c); });
+}
+
+Micros Ui::nextDue() const {
+    if (tooltip_.visible) return tooltipShownAt_ + TooltipDuration;
+    if (!tooltipDone_ && hover_ && !hover_->hint.empty() && hover_->showing()) return hoverSince_ + TooltipDelay;
+    return -1;
+}
+
+void Ui::tick() {
+    const Micros now = clock_.now();
+    if (tooltip_.visible) {
+        if (now >= tooltipShownAt_ + TooltipDuration || !hover_ || !hover_->showing()) {
+            tooltip_.visible = false;
+            tooltipDone_ = true;
+            dirty_ = true;
+        }
+        return;
+    }
+    if (!tooltipDone_ && hover_ && !hover_->hint.empty() && hover_->showing() && now >= hoverSince_ + TooltipDelay) {
+        tooltip_.visible = true;
+        tooltip_.text = hover_->hint;
+        tooltipShownAt_ = now;
+        dirty_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- painting
+
+void Ui::render(Bitmap& target) {
+    paint(*form_, target, Rect{0, 0, target.width(), target.height()});
+    dirty_ = false;
+}
+
+void Ui::paint(Control& c, Bitmap& target, const Rect& parentClip) {
+    if (!c.visible()) return;
+    const Rect r = c.windowRect();
+    const Rect clip = r.intersect(parentClip);
+    if (clip.empty()) return;
+    switch (c.kind()) {
+        case ControlKind::Form: fillRect(target, clip, static_cast<Panel&>(c).colour); break;
+        case ControlKind::Panel: {
+            auto& p = static_cast<Panel&>(c);
+            fillRect(target, clip, p.colour);
+            auto frame = [&](int inset, Colour topLeft, Colour bottomRight) {
+                const Rect o{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+                fillRect(target, Rect{o.x, o.y, o.w, 1}.intersect(clip), topLeft);
+                fillRect(target, Rect{o.x, o.y, 1, o.h}.intersect(clip), topLeft);
+                fillRect(target, Rect{o.x, o.y + o.h - 1, o.w, 1}.intersect(clip), bottomRight);
+                fillRect(target, Rect{o.x + o.w - 1, o.y, 1, o.h}.intersect(clip), bottomRight);
+            };
+            int inset = 0;
+            for (int i = 0; i < p.bevelOuterRaised; ++i) frame(inset++, rgb(255, 255, 255), i == 0 ? rgb(64, 64, 64) : rgb(128, 128, 128));
+            for (int i = 0; i < p.bevelInnerLowered; ++i) frame(inset++, i == 0 ? rgb(128, 128, 128) : rgb(64, 64, 64), rgb(255, 255, 255));
+            break;
+        }
+        case ControlKind::Skin:
+        case ControlKind::Picture: {
+            auto& pic = static_cast<Picture&>(c);
+            if (const auto& b = pic.picture()) {
+                int x = r.x, y = r.y;
+                if (pic.centred) x += (r.w - b->width()) / 2, y += (r.h - b->height()) / 2;
+                blit(*b, target, x, y, clip, b->keyed(), false);
+            }
+            break;
+        }
+        case ControlKind::Label: {
+            auto& l = static_cast<Label&>(c);
+            const auto& text = l.rendered(fonts_);
+            const Rect lr = c.windowRect();   // auto-size may have changed it
+            const Rect lclip = lr.intersect(parentClip);
+            if (!l.transparent) fillRect(target, lclip, l.background);
+            if (text) {
+                const int x = l.centred ? lr.x + (lr.w - text->width()) / 2 : lr.x;
+                blit(*text, target, x, lr.y, lclip, false, true);
+            }
+            break;
+        }
+        case ControlKind::Edit: {
+            auto& e = static_cast<Edit&>(c);
+            fillRect(target, clip, rgb(255, 255, 255));
+            fillRect(target, Rect{r.x, r.y, r.w, 1}.intersect(clip), rgb(128, 128, 128));
+            fillRect(target, Rect{r.x, r.y, 1, r.h}.intersect(clip), rgb(128, 128, 128));
+            fillRect(target, Rect{r.x + 1, r.y + 1, r.w - 2, 1}.intersect(clip), rgb(64, 64, 64));
+            fillRect(target, Rect{r.x + 1, r.y + 1, 1, r.h - 2}.intersect(clip), rgb(64, 64, 64));
+            fillRect(target, Rect{r.x, r.y + r.h - 1, r.w, 1}.intersect(clip), rgb(255, 255, 255));
+            fillRect(target, Rect{r.x + r.w - 1, r.y, 1, r.h}.intersect(clip), rgb(255, 255, 255));
+            const Rect inner = Rect{r.x + 2, r.y + 2, r.w - 4, r.h - 4}.intersect(clip);
+            const bool focused = focus_ == &e;
+            const std::string& t = e.text();
+            int tw = 0, th = 0;
+            fonts_.measure("Xg", e.face, e.heightPx, tw, th);
+            const int tx = r.x + 4, ty = r.y + (r.h - th) / 2;
+            auto xAt = [&](int pos) {
+                if (pos <= 0) return tx;
+                int w = 0, h = 0;
+                fonts_.measure(toUtf8(t.substr(0, std::size_t(pos))), e.face, e.heightPx, w, h);
+                return tx + w;
+            };
+            if (focused && e.selLength() > 0) {
+                const int x0 = xAt(e.selStart()), x1 = xAt(e.selStart() + e.selLength());
+                fillRect(target, Rect{x0, ty, x1 - x0, th}.intersect(inner), Highlight);
+            }
+            if (!t.empty()) {
+                if (focused && e.selLength() > 0) {
+                    // Selected text in white over the highlight, the rest in the field's colour.
+                    const std::string a = t.substr(0, std::size_t(e.selStart()));
+                    const std::string s = t.substr(std::size_t(e.selStart()), std::size_t(e.selLength()));
+                    const std::string z = t.substr(std::size_t(e.selStart() + e.selLength()));
+                    if (!a.empty()) if (auto b = fonts_.render(toUtf8(a), e.face, e.heightPx, e.colour)) blit(*b, target, tx, ty, inner, false, true);
+                    if (auto b = fonts_.render(toUtf8(s), e.face, e.heightPx, rgb(255, 255, 255))) blit(*b, target, xAt(e.selStart()), ty, inner, false, true);
+                    if (!z.empty()) if (auto b = fonts_.render(toUtf8(z), e.face, e.heightPx, e.colour)) blit(*b, target, xAt(e.selStart() + e.selLength()), ty, inner, false, true);
+                } else if (auto b = fonts_.render(toUtf8(t), e.face, e.heightPx, e.colour)) {
+                    blit(*b, target, tx, ty, inner, false, true);
+                }
+            }
+            if (focused && e.selLength() == 0) fillRect(target, Rect{xAt(e.caret()), ty, 1, th}.intersect(inner), rgb(0, 0, 0));
+            break;
+        }
+        case ControlKind::ListBox: fillRect(target, clip, rgb(255, 255, 255)); break;
+        case ControlKind::Button: {
+            auto& b = static_cast<Button&>(c);
+            fillRect(target, clip, rgb(212, 208, 200));
+            if (auto t = fonts_.render(b.caption, "MS Sans Serif", 11, 0)) blit(*t, target, r.x + (r.w - t->width()) / 2, r.y + (r.h - t->height()) / 2, clip, false, true);
+            break;
+        }
+        case ControlKind::Surface: {
+            auto& s = static_cast<SurfaceControl&>(c);
+            blit(s.presented(), target, r.x, r.y, clip, false, false);
+            break;
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (Control* k : c.children())
+            if (k->windowed() == (pass == 1)) paint(*k, target, clip);
+}
+
+}  // namespace platform

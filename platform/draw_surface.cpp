@@ -1,0 +1,122 @@
+#include "platform/draw_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+
+#include <SDL.h>
+
+#include "platform/error.h"
+
+namespace platform {
+namespace {
+
+using i64 = std::int64_t;
+
+SDL_Surface* sdl(const Bitmap& b) { return static_cast<SDL_Surface*>(b.native()); }
+
+Uint32* rowOf(SDL_Surface* s, i64 y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+}
+
+// Positions are 64-bit so that a sprite placed near INT_MIN or INT_MAX
+// clips instead of wrapping round onto the surface.
+void drawAt(SDL_Surface* dst, const Bitmap& sprite, i64 x, i64 y) {
+    SDL_Surface* src = sdl(sprite);
+    const i64 x0 = std::max<i64>(0, x), x1 = std::min<i64>(dst->w, x + src->w);
+    const i64 y0 = std::max<i64>(0, y), y1 = std::min<i64>(dst->h, y + src->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const i64 n = x1 - x0;
+    if (!sprite.keyed()) {
+        for (i64 row = y0; row < y1; ++row)
+            std::memcpy(rowOf(dst, row) + x0, rowOf(src, row - y) + (x0 - x), std::size_t(n) * 4);
+        return;
+    }
+    const Uint32 key = sprite.key();
+    for (i64 row = y0; row < y1; ++row) {
+        const Uint32* s = rowOf(src, row - y) + (x0 - x);
+        Uint32* d = rowOf(dst, row) + x0;
+        for (i64 i = 0; i < n; ++i)
+            if ((s[i] & 0x00FFFFFFu) != key) d[i] = s[i];
+    }
+}
+
+constexpr int FracBits = 16;
+constexpr i64 One = i64(1) << FracBits;
+
+}  // namespace
+
+void SpriteList::add(const std::string& name, std::shared_ptr<Bitmap> picture) {
+    if (byName_.find(name) == byName_.end()) order_.push_back(name);
+    byName_[name] = std::move(picture);
+}
+
+const Bitmap& SpriteList::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end() || !it->second) throw Error("Image '" + name + "' not found");
+    return *it->second;
+}
+
+bool SpriteList::has(const std::string& name) const { return byName_.count(name) != 0; }
+
+DrawSurface::DrawSurface(int w, int h) : bitmap_(std::make_shared<Bitmap>(w, h)) {}
+
+int DrawSurface::width() const { return bitmap_->width(); }
+int DrawSurface::height() const { return bitmap_->height(); }
+
+void DrawSurface::fill(Colour c) { SDL_FillRect(sdl(*bitmap_), nullptr, 0xFF000000u | (c & 0x00FFFFFFu)); }
+
+Colour DrawSurface::pixel(int x, int y) const { return bitmap_->pixel(x, y); }
+
+void DrawSurface::draw(const Bitmap& sprite, int x, int y) { drawAt(sdl(*bitmap_), sprite, x, y); }
+
+// Inverse mapping: every destination pixel of the turned box looks up the
+// source pixel under it, so the result has no holes. Coordinates are kept
+// doubled (pixel centres are half-integers) and in 16.16 fixed point, which
+// is exact for the quarter turns.
+void DrawSurface::drawRotated(const Bitmap& sprite, int cx, int cy, int w, int h, int angle) {
+    if (w <= 0 || h <= 0) return;
+    SDL_Surface* dst = sdl(*bitmap_);
+    SDL_Surface* src = sdl(sprite);
+    const int sw = src->w, sh = src->h;
+    if (sw <= 0 || sh <= 0) return;
+    const int turn = angle & 255;  // two's complement: -64 gives 192
+    const i64 left = i64(cx) - w / 2, top = i64(cy) - h / 2;
+    if (turn == 0 && w == sw && h == sh) {
+        drawAt(dst, sprite, left, top);
+        return;
+    }
+
+    const double a = turn * (2.0 * std::numbers::pi / 256.0);
+    const double c = std::cos(a), s = std::sin(a);
+    // Source offset = R(-angle) * destination offset, scaled to the sprite.
+    const i64 ux = std::llround(c * sw / w * One), uy = std::llround(s * sw / w * One);
+    const i64 vx = std::llround(-s * sh / h * One), vy = std::llround(c * sh / h * One);
+
+    const i64 c2x = 2 * left + w, c2y = 2 * top + h;  // centre, doubled
+    const i64 ex = i64(std::ceil((std::fabs(c) * w + std::fabs(s) * h) / 2)) + 1;
+    const i64 ey = i64(std::ceil((std::fabs(s) * w + std::fabs(c) * h) / 2)) + 1;
+    const i64 x0 = std::max<i64>(0, (c2x >> 1) - ex), x1 = std::min<i64>(dst->w, (c2x >> 1) + ex + 1);
+    const i64 y0 = std::max<i64>(0, (c2y >> 1) - ey), y1 = std::min<i64>(dst->h, (c2y >> 1) + ey + 1);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const std::uint64_t uLimit = std::uint64_t(sw) << (FracBits + 1);
+    const std::uint64_t vLimit = std::uint64_t(sh) << (FracBits + 1);
+    const bool keyed = sprite.keyed();
+    const Uint32 key = sprite.key();
+    for (i64 y = y0; y < y1; ++y) {
+        const i64 d2x = 2 * x0 + 1 - c2x, d2y = 2 * y + 1 - c2y;
+        i64 u = ux * d2x + uy * d2y + i64(sw) * One;  // twice the source x, fixed point
+        i64 v = vx * d2x + vy * d2y + i64(sh) * One;
+        Uint32* d = rowOf(dst, y);
+        for (i64 x = x0; x < x1; ++x, u += 2 * ux, v += 2 * vx) {
+            if (std::uint64_t(u) >= uLimit || std::uint64_t(v) >= vLimit) continue;
+            const Uint32 p = rowOf(src, v >> (FracBits + 1))[u >> (FracBits + 1)];
+            if (!keyed || (p & 0x00FFFFFFu) != key) d[x] = p;
+        }
+    }
+}
+
+}  // namespace platform

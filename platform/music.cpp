@@ -1,0 +1,336 @@
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include "platform/sound.h"
+
+namespace platform {
+namespace {
+
+constexpr int OutputRate = 44100;
+constexpr std::size_t RingFrames = 16384;          // about 0.37 s decoded ahead
+constexpr std::size_t RefillFrames = RingFrames / 4;  // the worker wakes for this much room
+
+std::mutex libraryLock;
+std::vector<void*> libraryHandles;   // kept open for the life of the process
+
+// The decoder's entry points, looked up in whatever loadOggLibraries loaded;
+// nothing links to libvorbisfile.
+struct VorbisApi {
+    decltype(&::ov_open_callbacks) openCallbacks = nullptr;
+    decltype(&::ov_fopen) fopen = nullptr;
+    decltype(&::ov_read) read = nullptr;
+    decltype(&::ov_pcm_seek) pcmSeek = nullptr;
+    decltype(&::ov_raw_seek) rawSeek = nullptr;
+    decltype(&::ov_info) info = nullptr;
+    decltype(&::ov_clear) clear = nullptr;
+    bool usable() const { return (openCallbacks || fopen) && read && (pcmSeek || rawSeek) && info && clear; }
+};
+
+template <typename F>
+void lookUp(F& fn, const char* name) {
+    fn = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+const VorbisApi* vorbisApi() {
+    static VorbisApi api;
+    static bool resolved = false;
+    std::lock_guard<std::mutex> guard(libraryLock);
+    if (resolved) return &api;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        lookUp(api.openCallbacks, "ov_open_callbacks");
+        lookUp(api.fopen, "ov_fopen");
+        lookUp(api.read, "ov_read");
+        lookUp(api.pcmSeek, "ov_pcm_seek");
+        lookUp(api.rawSeek, "ov_raw_seek");
+        lookUp(api.info, "ov_info");
+        lookUp(api.clear, "ov_clear");
+        if (api.usable()) {
+            resolved = true;
+            return &api;
+        }
+        // Nobody loaded them yet (a test, say): load the game's set here.
+        for (const std::string& name : oggLibraryNames()) {
+            if (void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL)) libraryHandles.push_back(h);
+        }
+    }
+    return nullptr;
+}
+
+std::size_t readFile(void* ptr, std::size_t size, std::size_t n, void* f) {
+    return std::fread(ptr, size, n, static_cast<FILE*>(f));
+}
+int seekFile(void* f, ogg_int64_t offset, int whence) {
+    return fseeko(static_cast<FILE*>(f), off_t(offset), whence);
+}
+int closeFile(void* f) { return std::fclose(static_cast<FILE*>(f)); }
+long tellFile(void* f) { return std::ftell(static_cast<FILE*>(f)); }
+
+// Linear resampling of a stereo stream, block by block, carrying the last
+// frame and the phase across blocks so the loop seam is seamless too.
+class StreamResampler {
+public:
+    void setRate(int src) {
+        if (src == src_) return;
+        src_ = src;
+        step_ = (std::uint64_t(src) << 32) / std::uint64_t(OutputRate);
+    }
+    bool passThrough() const { return src_ == OutputRate; }
+    void push(const std::vector<std::int16_t>& in, std::vector<std::int16_t>& out) {
+        frames_.clear();
+        if (havePrev_) frames_.insert(frames_.end(), prev_, prev_ + 2);
+        frames_.insert(frames_.end(), in.begin(), in.end());
+        const std::size_t len = frames_.size() / 2;
+        if (len == 0) return;
+        while ((pos_ >> 32) + 1 < len) {
+            std::size_t i = std::size_t(pos_ >> 32);
+            std::int64_t f = std::int64_t(pos_ & 0xFFFFFFFFu);
+            for (int c = 0; c < 2; ++c) {
+                std::int64_t a = frames_[2 * i + std::size_t(c)], b = frames_[2 * i + 2 + std::size_t(c)];
+                out.push_back(std::int16_t(a + (((b - a) * f) >> 32)));
+            }
+            pos_ += step_;
+        }
+        pos_ -= std::uint64_t(len - 1) << 32;
+        prev_[0] = frames_[2 * len - 2];
+        prev_[1] = frames_[2 * len - 1];
+        havePrev_ = true;
+    }
+private:
+    int src_ = 0;
+    std::uint64_t step_ = 0, pos_ = 0;
+    bool havePrev_ = false;
+    std::int16_t prev_[2] = {0, 0};
+    std::vector<std::int16_t> frames_;
+};
+
+}  // namespace
+
+std::string loadOggLibraries(const std::vector<std::string>& names) {
+    std::lock_guard<std::mutex> guard(libraryLock);
+    for (const std::string& name : names) {
+        void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (!h) return name;
+        libraryHandles.push_back(h);
+    }
+    return {};
+}
+
+const std::vector<std::string>& oggLibraryNames() {
+    static const std::vector<std::string> names = {"libogg.so.0", "libvorbis.so.0", "libvorbisfile.so.3",
+                                                   "libvorbisenc.so.2"};
+    return names;
+}
+
+struct MusicOutput::Impl {
+    Mixer& mixer;
+    std::string path;
+
+    mutable std::mutex m;
+    std::condition_variable roomCv;              // the worker waits here for room or a stop
+    mutable std::condition_variable settledCv;   // open finished, one way or the other
+    std::vector<std::int16_t> ring = std::vector<std::int16_t>(RingFrames * 2);
+    std::size_t head = 0, count = 0;             // in frames
+    bool stopRequested = false;
+    bool running = false;                        // a worker is alive and not done
+    bool open = false;                           // that worker has the file open
+    bool settled = true;
+    std::atomic<std::int64_t> produced{0};
+    std::thread worker;
+
+    Impl(Mixer& mx, std::string p) : mixer(mx), path(std::move(p)) {}
+
+    int drain(std::int16_t* out, int frames);
+    void work();
+    void finish();
+    bool decode(OggVorbis_File& vf, const VorbisApi& api, StreamResampler& rs, int& stream,
+                bool& emptyLoop, std::vector<std::int16_t>& pending);
+};
+
+int MusicOutput::Impl::drain(std::int16_t* out, int frames) {
+    std::lock_guard<std::mutex> guard(m);
+    if (stopRequested || frames <= 0) return 0;
+    std::size_t n = std::min(std::size_t(frames), count);
+    for (std::size_t done = 0; done < n;) {
+        std::size_t run = std::min(n - done, RingFrames - head);
+        std::copy_n(ring.begin() + std::ptrdiff_t(head * 2), run * 2, out + done * 2);
+        head = (head + run) % RingFrames;
+        done += run;
+    }
+    count -= n;
+    if (RingFrames - count >= RefillFrames) roomCv.notify_one();
+    return int(n);
+}
+
+void MusicOutput::Impl::finish() {
+    std::lock_guard<std::mutex> guard(m);
+    open = false;
+    running = false;
+    settled = true;
+    settledCv.notify_all();
+}
+
+// Decodes one packet's worth into `pending` (stereo, output rate); at the
+// end of the file seeks back to the start. False when decoding cannot go on.
+bool MusicOutput::Impl::decode(OggVorbis_File& vf, const VorbisApi& api, StreamResampler& rs, int& stream,
+                               bool& emptyLoop, std::vector<std::int16_t>& pending) {
+    static thread_local std::vector<char> bytes(16384);
+    static thread_local std::vector<std::int16_t> stereo;
+    constexpr int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
+    int link = -1;
+    long got = api.read(&vf, bytes.data(), int(bytes.size()), bigEndian, 2, 1, &link);
+    if (got == OV_HOLE) return true;   // a gap in the data; decoding goes on
+    if (got < 0) return false;
+    if (got == 0) {
+        // A file that yields no samples would loop forever without sound.
+        if (emptyLoop) return false;
+        emptyLoop = true;
+        if (api.pcmSeek && api.pcmSeek(&vf, 0) == 0) return true;
+        return api.rawSeek && api.rawSeek(&vf, 0) == 0;
+    }
+    emptyLoop = false;
+    vorbis_info* vi = api.info(&vf, link);
+    if (!vi || vi->channels < 1 || vi->rate < 1) return false;
+    if (link != stream) {
+        stream = link;
+        rs.setRate(int(vi->rate));
+    }
+    const int ch = vi->channels;
+    // Vorbis puts the centre second for three, five or more channels.
+    const int right = ch == 1 ? 0 : (ch == 3 || ch >= 5) ? 2 : 1;
+    const std::size_t frames = std::size_t(got) / (2 * std::size_t(ch));
+    const auto* s = reinterpret_cast<const std::int16_t*>(bytes.data());
+    stereo.resize(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        stereo[2 * i] = s[i * std::size_t(ch)];
+        stereo[2 * i + 1] = s[i * std::size_t(ch) + std::size_t(right)];
+    }
+    if (rs.passThrough()) pending.insert(pending.end(), stereo.begin(), stereo.end());
+    else rs.push(stereo, pending);
+    return true;
+}
+
+void MusicOutput::Impl::work() {
+    const VorbisApi* api = vorbisApi();
+    if (!api) return finish();
+    OggVorbis_File vf;
+    bool opened = false;
+    if (api->openCallbacks) {
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            ov_callbacks cb{&readFile, &seekFile, &closeFile, &tellFile};
+            if (api->openCallbacks(f, &vf, nullptr, 0, cb) == 0) opened = true;
+            else std::fclose(f);   // a failed open leaves the file to us
+        }
+    } else {
+        opened = api->fopen(path.c_str(), &vf) == 0;
+    }
+    if (!opened) return finish();
+
+    {
+        std::lock_guard<std::mutex> guard(m);
+        if (!stopRequested) open = true;
+        settled = true;
+        settledCv.notify_all();
+    }
+
+    StreamResampler rs;
+    int stream = -2;
+    bool emptyLoop = false;
+    std::vector<std::int16_t> pending;
+    std::size_t offset = 0;   // frames of `pending` already queued
+    for (;;) {
+        if (offset * 2 >= pending.size()) {
+            pending.clear();
+            offset = 0;
+            {
+                std::lock_guard<std::mutex> guard(m);
+                if (stopRequested) break;
+            }
+            if (!decode(vf, *api, rs, stream, emptyLoop, pending)) break;
+            continue;
+        }
+        const std::size_t left = pending.size() / 2 - offset;
+        std::unique_lock<std::mutex> lock(m);
+        roomCv.wait(lock, [&] { return stopRequested || RingFrames - count >= std::min(left, RefillFrames); });
+        if (stopRequested) break;
+        std::size_t n = std::min(left, RingFrames - count);
+        std::size_t tail = (head + count) % RingFrames;
+        for (std::size_t done = 0; done < n;) {
+            std::size_t run = std::min(n - done, RingFrames - tail);
+            std::copy_n(pending.begin() + std::ptrdiff_t((offset + done) * 2), run * 2,
+                        ring.begin() + std::ptrdiff_t(tail * 2));
+            tail = (tail + run) % RingFrames;
+            done += run;
+        }
+        count += n;
+        offset += n;
+        produced.fetch_add(std::int64_t(n), std::memory_order_relaxed);
+    }
+    api->clear(&vf);
+    finish();
+}
+
+MusicOutput::MusicOutput(Mixer& mixer, std::string path) : impl_(std::make_unique<Impl>(mixer, std::move(path))) {}
+
+MusicOutput::~MusicOutput() {
+    stop();
+    if (impl_->worker.joinable()) impl_->worker.join();
+    impl_->mixer.setMusicSource(nullptr);
+}
+
+void MusicOutput::run() {
+    Impl& d = *impl_;
+    {
+        std::lock_guard<std::mutex> guard(d.m);
+        if (d.running && !d.stopRequested) return;   // already playing: no second copy
+        d.stopRequested = true;                      // a worker still winding down ends now
+        d.roomCv.notify_all();
+    }
+    // The old worker only has to notice the flag: a packet's decode at most.
+    if (d.worker.joinable()) d.worker.join();
+    {
+        std::lock_guard<std::mutex> guard(d.m);
+        d.stopRequested = false;
+        d.running = true;
+        d.open = false;
+        d.settled = false;
+        d.head = d.count = 0;
+    }
+    d.mixer.setMusicSource([&d](std::int16_t* out, int frames) { return d.drain(out, frames); });
+    d.worker = std::thread([&d] { d.work(); });
+}
+
+void MusicOutput::stop() {
+    Impl& d = *impl_;
+    std::lock_guard<std::mutex> guard(d.m);
+    if (!d.running) return;
+    d.stopRequested = true;
+    d.head = d.count = 0;   // silent from the next block on
+    d.roomCv.notify_all();
+}
+
+bool MusicOutput::playing() const {
+    std::lock_guard<std::mutex> guard(impl_->m);
+    return impl_->open && !impl_->stopRequested;
+}
+
+bool MusicOutput::waitUntilSettled(int timeoutMs) const {
+    Impl& d = *impl_;
+    std::unique_lock<std::mutex> lock(d.m);
+    d.settledCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return d.settled; });
+    return d.open && !d.stopRequested;
+}
+
+std::int64_t MusicOutput::framesProduced() const { return impl_->produced.load(std::memory_order_relaxed); }
+
+}  // namespace platform

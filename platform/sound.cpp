@@ -1,0 +1,141 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "platform/error.h"
+#include "platform/wave.h"
+
+namespace platform {
+namespace {
+constexpr int OutputRate = 44100;
+constexpr int BlockFrames = 1024;
+
+struct Voice {
+    std::shared_ptr<const std::vector<std::int16_t>> samples;   // stereo, output rate
+    std::size_t pos = 0;                                        // next sample index
+};
+}  // namespace
+
+struct Mixer::Impl {
+    SDL_AudioDeviceID device = 0;
+    bool audioInit = false;
+
+    // Guards voices and the music source; held by the audio callback for one
+    // block and by the GUI thread only to push a voice.
+    mutable std::mutex lock;
+    std::vector<Voice> voices;
+    MusicSource music;
+    std::vector<std::int32_t> acc;
+    std::vector<std::int16_t> musicBlock;
+
+    // The wave list is touched by the GUI thread only.
+    std::map<std::string, std::shared_ptr<const std::vector<std::int16_t>>> waves;
+
+    std::atomic<int> voiceCount{0};
+    std::atomic<int> musicPeak{0};
+
+    void mix(std::int16_t* out, int frames);
+    static void callback(void* self, Uint8* stream, int len) {
+        static_cast<Impl*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
+    }
+};
+
+void Mixer::Impl::mix(std::int16_t* out, int frames) {
+    std::lock_guard<std::mutex> guard(lock);
+    const std::size_t n = std::size_t(frames) * 2;
+    acc.assign(n, 0);
+
+    int peak = 0;
+    if (music) {
+        musicBlock.resize(n);
+        int got = std::clamp(music(musicBlock.data(), frames), 0, frames);
+        for (std::size_t i = 0; i < std::size_t(got) * 2; ++i) {
+            int v = musicBlock[i];
+            acc[i] += v;
+            peak = std::max(peak, v < 0 ? -v : v);
+        }
+    }
+    musicPeak.store(peak, std::memory_order_relaxed);
+
+    for (Voice& v : voices) {
+        const auto& s = *v.samples;
+        std::size_t take = std::min(n, s.size() - v.pos);
+        for (std::size_t i = 0; i < take; ++i) acc[i] += s[v.pos + i];
+        v.pos += take;
+    }
+    voices.erase(std::remove_if(voices.begin(), voices.end(),
+                                [](const Voice& v) { return v.pos >= v.samples->size(); }),
+                 voices.end());
+    voiceCount.store(int(voices.size()), std::memory_order_relaxed);
+
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::int16_t(std::clamp(acc[i], -32768, 32767));
+}
+
+Mixer::Mixer() : Mixer(true) {}
+
+Mixer::Mixer(bool openDevice) : impl_(std::make_unique<Impl>()) {
+    impl_->acc.reserve(BlockFrames * 2);
+    if (!openDevice) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    impl_->audioInit = true;
+    SDL_AudioSpec want{};
+    want.freq = OutputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = BlockFrames;
+    want.callback = &Impl::callback;
+    want.userdata = impl_.get();
+    // No allowed changes: SDL converts to whatever the device really takes.
+    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (impl_->device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        impl_->audioInit = false;
+        return;
+    }
+    SDL_PauseAudioDevice(impl_->device, 0);
+}
+
+Mixer::~Mixer() {
+    if (impl_->device) SDL_CloseAudioDevice(impl_->device);
+    if (impl_->audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Mixer::hasDevice() const { return impl_->device != 0; }
+int Mixer::rate() const { return OutputRate; }
+
+void Mixer::addWave(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    PcmClip clip = parseWave(data, size);
+    impl_->waves[name] = std::make_shared<const std::vector<std::int16_t>>(toStereo(clip, OutputRate));
+}
+
+bool Mixer::hasWave(const std::string& name) const { return impl_->waves.count(name) != 0; }
+
+void Mixer::play(const std::string& name) {
+    auto it = impl_->waves.find(name);
+    if (it == impl_->waves.end()) throw Error("Wave '" + name + "' not found");
+    if (!it->second->empty()) {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        impl_->voices.push_back(Voice{it->second, 0});
+        impl_->voiceCount.store(int(impl_->voices.size()), std::memory_order_relaxed);
+    }
+    if (onPlay) onPlay(name);
+}
+
+void Mixer::setMusicSource(MusicSource source) {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->music = std::move(source);
+}
+
+void Mixer::mixInto(std::int16_t* out, int frames) {
+    if (frames > 0) impl_->mix(out, frames);
+}
+
+int Mixer::voicesPlaying() const { return impl_->voiceCount.load(std::memory_order_relaxed); }
+int Mixer::lastMusicPeak() const { return impl_->musicPeak.load(std::memory_order_relaxed); }
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Fonts and text. The display font file is made available to this program
+// only (a fontconfig application font) under a face name of our choosing;
+// faces the system lacks fall back to a substitute, without a message.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.h"
+
+namespace platform {
+
+class Fonts {
+public:
+    Fonts();
+    ~Fonts();
+    // Registers a TrueType file under `faceName`. Returns false (and
+    // registers nothing) when no regular file is there or the file is not a font.
+    bool installAppFont(const std::string& path, const std::string& faceName);
+    // The file that will be used for a face: the registered one, a system
+    // face of that family, or the substitute.
+    std::string fileFor(const std::string& faceName) const;
+    bool hasFace(const std::string& faceName) const;   // false means the substitute is used
+
+    // Renders one line of text, anti-aliased, with transparent background.
+    // heightPx is the character height (em) in pixels.
+    std::shared_ptr<Bitmap> render(const std::string& text, const std::string& faceName, int heightPx, Colour colour);
+    // Width and height of a line of text as render() would draw it.
+    void measure(const std::string& text, const std::string& faceName, int heightPx, int& w, int& h);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

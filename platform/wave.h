@@ -1,0 +1,25 @@
+// RIFF WAVE parsing and the conversion of a clip to the mixer's format.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Signed 16-bit interleaved samples as read from the file.
+struct PcmClip {
+    int rate = 0;
+    int channels = 0;
+    std::vector<std::int16_t> samples;
+    std::size_t frames() const { return channels ? samples.size() / std::size_t(channels) : 0; }
+};
+
+// PCM only: 8-bit unsigned or 16-bit signed, mono or stereo, any rate.
+// Throws platform::Error for anything else.
+PcmClip parseWave(const std::uint8_t* data, std::size_t size);
+
+// Interleaved stereo at outRate, by linear interpolation; the length is
+// the clip's duration rounded to the nearest output frame.
+std::vector<std::int16_t> toStereo(const PcmClip& clip, int outRate);
+
+}  // namespace platform

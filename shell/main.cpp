@@ -1,0 +1,19 @@
+// The program's entry point: load the music libraries, set the title, build
+// the window and run the loop.
+#include <cstdio>
+
+#include "platform/app.h"
+#include "platform/sound.h"
+#include "shell/form.h"
+
+int main() {
+    platform::Application app;
+    app.setTitle("Tobrik 2: Zandover");
+    const std::string missing = platform::loadOggLibraries(platform::oggLibraryNames());
+    if (!missing.empty()) {
+        app.showFatal("EAudioLibraryError", missing + " library could not be loaded.");
+        return 1;
+    }
+    TForm1 form(app);
+    return app.run();
+}
