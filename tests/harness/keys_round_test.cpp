@@ -2,6 +2,7 @@
 // on its game-over panels, and on the screens where they must do nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,6 +42,7 @@ void pickMode(Harness& h, int mode) {
     moveAndClick(h, centreOf(h, mode == 1 ? "mod1b" : "mod2b"));
     ASSERT_EQ(h->shellState.inGame, 1) << "the round's start did not run";
     ASSERT_EQ(h->roundState.gameMode, mode);
+    h.advance(50);   // the first frames put up the mode's score and time panels
 }
 
 void startRound(Harness& h, int mode) {
@@ -180,6 +182,7 @@ TEST(GameOverKeysTest, EscOnTheModeTwoPanelReturnsWithoutSavingAndPauseIsDead) {
     Harness h;
     h.skipIntro();
     const std::string fileBefore = h.readFile("data/sound.oga");
+    const std::int32_t recordBefore = h->mode2Record.bestScore2;
     playToTheEnd(h, 2);
     h->roundState.swatCount = 999;   // far above any record: still nothing may be saved
     h.clearSounds();
@@ -199,7 +202,7 @@ TEST(GameOverKeysTest, EscOnTheModeTwoPanelReturnsWithoutSavingAndPauseIsDead) {
     EXPECT_TRUE(h.shown("main"));
     EXPECT_EQ(h->shellState.inGame, 0);
     EXPECT_EQ(h.readFile("data/sound.oga"), fileBefore);
-    EXPECT_EQ(h->mode2Record.bestScore2, 12);
+    EXPECT_EQ(h->mode2Record.bestScore2, recordBefore);
 }
 
 TEST(GameOverKeysTest, NameFieldTakesTheKeysAndMenuPictureLeavesWithoutSaving) {
@@ -227,7 +230,9 @@ TEST(GameOverKeysTest, NameFieldTakesTheKeysAndMenuPictureLeavesWithoutSaving) {
 }
 
 TEST(GameOverKeysTest, EscOnAModeOnePanelWithoutNameFieldReturns) {
-    Harness h;   // the shipped record of 140 is out of reach of an idle round
+    HarnessOptions options;
+    options.recordFile = std::string("oit\r\nTobrik\r\n12\r\n");   // 140: out of reach of an idle round
+    Harness h(options);
     h.skipIntro();
     playToTheEnd(h, 1);
     ASSERT_FALSE(h.visible("Edit1"));

@@ -268,6 +268,7 @@ TEST_F(MenuTest, StartReadsTheRecordListInMemoryAndOpensTheModeChoice) {
 }
 
 TEST_F(MenuTest, StartDropsARaisedRecordThatNeverReachedTheList) {
+    h->scorebox->items = {"oit", "Tobrik", "12"};
     h->mode1Record.bestScore = 9999;   // as a refused name leaves it
     clickStart(h);
     EXPECT_EQ(h->mode1Record.bestScore, 140);

@@ -203,8 +203,6 @@ media::Image quantise555(const media::Image& img) {
     return out;
 }
 
-media::Image opaqueOver(const media::Image& img, media::Rgb bg) { return media::flattenOver(img, bg); }
-
 namespace {
 bool isKey(const std::uint8_t* p, media::Rgb k) { return p[0] == k.r && p[1] == k.g && p[2] == k.b; }
 }  // namespace

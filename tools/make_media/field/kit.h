@@ -81,7 +81,6 @@ media::Image crop(const media::Image& img, int x, int y, int w, int h);  // outs
 // Rounds to 5 bits per channel with an ordered dither, so 16-bit copies and
 // JPEG copies of a picture show the same pixels.
 media::Image quantise555(const media::Image& img);
-media::Image opaqueOver(const media::Image& img, media::Rgb bg);
 
 // Preview compositing onto an opaque canvas, as the game draws it.
 void blitKeyed(media::Image& dst, const media::Image& src, int x, int y, media::Rgb key);

@@ -22,14 +22,14 @@ namespace {
 
 enum class Kind { background16, keyed24, opaque24 };
 
-struct SpriteSpec {
+struct SpriteEntry {
     const char* name;
     int w, h;
     Kind kind;
 };
 
-std::vector<SpriteSpec> spriteTable() {
-    std::vector<SpriteSpec> t = {
+std::vector<SpriteEntry> spriteTable() {
+    std::vector<SpriteEntry> t = {
         {"hory", 585, 465, Kind::background16},  {"leftup", 101, 69, Kind::keyed24},
         {"rightup", 101, 69, Kind::keyed24},     {"leftdown", 101, 69, Kind::keyed24},
         {"rightdown", 101, 69, Kind::keyed24},   {"cara1", 2, 244, Kind::keyed24},
@@ -45,14 +45,14 @@ std::vector<SpriteSpec> spriteTable() {
         {"cara22", 370, 2, Kind::keyed24},       {"ploska21", 45, 85, Kind::keyed24},
         {"ploska22", 45, 85, Kind::keyed24},
     };
-    static const std::vector<std::string> flies = [] {
+    static const std::vector<std::string> numbered = [] {
         std::vector<std::string> v;
         for (int n = 1; n <= 11; ++n) v.push_back("moucha" + std::to_string(n));
         for (int n = 1; n <= 11; ++n) v.push_back("mouchab" + std::to_string(n));
         for (int n = 0; n <= 12; ++n) v.push_back("placacka" + std::to_string(n));
         return v;
     }();
-    for (const std::string& n : flies)
+    for (const std::string& n : numbered)
         t.push_back({n.c_str(), n.rfind("placacka", 0) == 0 ? 30 : 20, n.rfind("placacka", 0) == 0 ? 70 : 20,
                      Kind::keyed24});
     return t;
@@ -119,7 +119,7 @@ struct Flyer {
     bool left;
 };
 
-void flies(Image& s, const std::map<std::string, Image>& sp, const std::vector<Flyer>& fl, int wing) {
+void drawFlies(Image& s, const std::map<std::string, Image>& sp, const std::vector<Flyer>& fl, int wing) {
     for (int pass = 0; pass < 2; ++pass)
         for (const Flyer& f : fl)
             if (f.left == (pass == 1))
@@ -172,11 +172,11 @@ int main(int argc, char** argv) {
         }
 
         // Flatten, check and encode every sprite of the list.
-        const std::vector<SpriteSpec> table62 = spriteTable();
+        const std::vector<SpriteEntry> table62 = spriteTable();
         if (table62.size() != 62 || drawn.size() != 62) throw std::runtime_error("the sprite list must hold 62 items");
         std::map<std::string, Image> final;
         std::map<std::string, media::Bytes> bytes;
-        for (const SpriteSpec& s : table62) {
+        for (const SpriteEntry& s : table62) {
             auto it = drawn.find(s.name);
             if (it == drawn.end()) throw std::runtime_error(std::string("sprite not drawn: ") + s.name);
             checkSize(s.name, it->second, s.w, s.h);
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
                 field::blitRotated(s, sp.at("mic"), px + 15 + 8, 300 + 8, 24, k);
                 field::blitOpaque(s, sp.at("caraup"), 100, -5);
                 corners(s, sp);
-                flies(s, sp, {{200, 220, false}, {380, 260, true}, {460, 180, true}, {90, 300, false}}, 3);
+                drawFlies(s, sp, {{200, 220, false}, {380, 260, true}, {460, 180, true}, {90, 300, false}}, 3);
                 Image frame = pics.at("Image1");
                 field::blitOpaque(frame, s, 8, 8);
                 panel(frame, 8, 390, 99, pics.at("Image2"), 0, 0, star, 31, field::hudGrey, &menu, 0, 16, "125");
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
                 field::blitKeyed(s, sp.at("ploska22"), px, 373, k);
                 field::blitKeyed(s, sp.at("placacka0"), px + 23, 353, k);
                 corners(s, sp);
-                flies(s, sp, {{150, 200, false}, {330, 330, true}, {420, 120, true}, {260, 90, false}}, 6);
+                drawFlies(s, sp, {{150, 200, false}, {330, 330, true}, {420, 120, true}, {260, 90, false}}, 6);
                 field::blitKeyed(s, sp.at("pauze"), 250, 200, k);
                 Image frame = pics.at("Image23");
                 field::blitOpaque(frame, s, 8, 8);
