@@ -79,7 +79,7 @@ void TForm1::Image18Click() {
 void TForm1::Image14Click() {
     PlayWave("click");
     // The send dialog leaves this picture uncovered; it closes only by its own pictures.
-    
+    if (conf->visible()) return;
     hiskore->hide();
     main->show();
 }

@@ -63,13 +63,17 @@ protected:
 TEST_F(ModeChoiceTest, FirstVisitShowsModeOneLitUntilTheBackgroundIsCrossed) {
     EXPECT_EQ(lit(h), (std::vector<bool>{true, false, false}));
 
+    // The pointer still rests over mod1b, where the start item was clicked;
+    // straight from there onto mode 2: the new one lights, the old one goes.
+    moveTo(h, centreOf(h, "mod2a"));
+    EXPECT_EQ(lit(h), (std::vector<bool>{false, true, false}));
+
     moveTo(h, choiceBackground(h));
     EXPECT_EQ(lit(h), (std::vector<bool>{false, false, false}));
 
     moveTo(h, centreOf(h, "mod2a"));
     EXPECT_EQ(lit(h), (std::vector<bool>{false, true, false}));
 
-    // Straight from one mode to the other: the new one lights, the old one goes.
     moveTo(h, centreOf(h, "mod1a"));
     EXPECT_EQ(lit(h), (std::vector<bool>{true, false, false}));
 
