@@ -19,7 +19,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOBRIK_SANITIZE=ON -DTOBRIK_BENCH=OFF -DTOBRIK_MEDIA_TOOLS=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests harness_tests
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E 'xvfb|media'
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E 'xvfb|media'
 
 bench: build
 	scripts/run-bench.sh $(BUILD)

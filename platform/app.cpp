@@ -24,6 +24,7 @@ struct Application::Impl {
     bool videoUp = false;
     bool dragging = false;
     int dragOffX = 0, dragOffY = 0;
+    int pressX = 0, pressY = 0;
     bool activatedOnce = false;
     bool shown = false;
     Micros lastRender = -1000000;
@@ -76,6 +77,19 @@ void applyShape(SDL_Window* w, const std::vector<Rect>& rects) {
     XFlush(info.info.x11.display);
 }
 
+// The pointer's place on the screen, asked of the X server itself (SDL's
+// global mouse state can lag behind while a button is held).
+bool pointerOnScreen(SDL_Window* w, int& x, int& y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    Display* d = info.info.x11.display;
+    return XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask) != 0;
+}
+
 }  // namespace
 
 Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()), options_(options) {
@@ -110,11 +124,10 @@ Ui& Application::createWindow(int w, int h, Colour colour, const std::vector<Rec
     ui_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     ui_->onSkinDragStart = [this] {
         if (!impl_->window) return;
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        // Moved by hand from the motion events, so it works without a window manager.
         SDL_GetWindowPosition(impl_->window, &winX_, &winY_);
-        impl_->dragOffX = gx - winX_;
-        impl_->dragOffY = gy - winY_;
+        impl_->dragOffX = impl_->pressX;
+        impl_->dragOffY = impl_->pressY;
         impl_->dragging = true;
         SDL_CaptureMouse(SDL_TRUE);
     };
@@ -357,8 +370,13 @@ int Application::run() {
                 case SDL_MOUSEMOTION:
                     if (impl_->dragging) {
                         int gx = 0, gy = 0;
-                        SDL_GetGlobalMouseState(&gx, &gy);
-                        winX_ = gx - impl_->dragOffX, winY_ = gy - impl_->dragOffY;
+                        if (pointerOnScreen(impl_->window, gx, gy)) {
+                            winX_ = gx - impl_->dragOffX, winY_ = gy - impl_->dragOffY;
+                        } else {
+                            // Relative to where the window stood when the event came.
+                            winX_ += ev.motion.x - impl_->dragOffX;
+                            winY_ += ev.motion.y - impl_->dragOffY;
+                        }
                         SDL_SetWindowPosition(impl_->window, winX_, winY_);
                     } else if (ev.motion.windowID == SDL_GetWindowID(impl_->window)) {
                         ui_->mouseMove(ev.motion.x, ev.motion.y);
@@ -366,6 +384,7 @@ int Application::run() {
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.windowID == SDL_GetWindowID(impl_->window)) {
+                        impl_->pressX = ev.button.x, impl_->pressY = ev.button.y;
                         if (!active_) activate();
                         ui_->mouseDown(ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 3 : 2, ev.button.x, ev.button.y);
                     }

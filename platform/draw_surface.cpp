@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 using i64 = std::int64_t;
+// GCC/Clang vector extension; plain SSE2 code at -O2.
+typedef Uint32 Pixels8 __attribute__((vector_size(32)));
 
 SDL_Surface* sdl(const Bitmap& b) { return static_cast<SDL_Surface*>(b.native()); }
 
@@ -35,10 +37,21 @@ void drawAt(SDL_Surface* dst, const Bitmap& sprite, i64 x, i64 y) {
         return;
     }
     const Uint32 key = sprite.key();
+    const Pixels8 keys = Pixels8{} + key, rgbMask = Pixels8{} + 0x00FFFFFFu;
     for (i64 row = y0; row < y1; ++row) {
         const Uint32* s = rowOf(src, row - y) + (x0 - x);
         Uint32* d = rowOf(dst, row) + x0;
-        for (i64 i = 0; i < n; ++i)
+        i64 i = 0;
+        // Eight pixels at a time without branches: keyed lanes keep the destination.
+        for (; i + 8 <= n; i += 8) {
+            Pixels8 sv, dv;
+            std::memcpy(&sv, s + i, sizeof sv);
+            std::memcpy(&dv, d + i, sizeof dv);
+            const Pixels8 keep = Pixels8((sv & rgbMask) == keys);
+            dv = (sv & ~keep) | (dv & keep);
+            std::memcpy(d + i, &dv, sizeof dv);
+        }
+        for (; i < n; ++i)
             if ((s[i] & 0x00FFFFFFu) != key) d[i] = s[i];
     }
 }
@@ -66,7 +79,14 @@ DrawSurface::DrawSurface(int w, int h) : bitmap_(std::make_shared<Bitmap>(w, h))
 int DrawSurface::width() const { return bitmap_->width(); }
 int DrawSurface::height() const { return bitmap_->height(); }
 
-void DrawSurface::fill(Colour c) { SDL_FillRect(sdl(*bitmap_), nullptr, 0xFF000000u | (c & 0x00FFFFFFu)); }
+// One row filled, then copied: SDL_FillRect and a plain store loop both took
+// several times as long as copying the background over the whole surface.
+void DrawSurface::fill(Colour c) {
+    SDL_Surface* s = sdl(*bitmap_);
+    if (s->w <= 0 || s->h <= 0) return;
+    std::fill_n(rowOf(s, 0), s->w, 0xFF000000u | (c & 0x00FFFFFFu));
+    for (int y = 1; y < s->h; ++y) std::memcpy(rowOf(s, y), rowOf(s, 0), std::size_t(s->w) * 4);
+}
 
 Colour DrawSurface::pixel(int x, int y) const { return bitmap_->pixel(x, y); }
 

@@ -13,6 +13,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "platform/sound.h"
+#include "platform/wave.h"
 
 namespace platform {
 namespace {
@@ -75,44 +76,6 @@ int seekFile(void* f, ogg_int64_t offset, int whence) {
 }
 int closeFile(void* f) { return std::fclose(static_cast<FILE*>(f)); }
 long tellFile(void* f) { return std::ftell(static_cast<FILE*>(f)); }
-
-// Linear resampling of a stereo stream, block by block, carrying the last
-// frame and the phase across blocks so the loop seam is seamless too.
-class StreamResampler {
-public:
-    void setRate(int src) {
-        if (src == src_) return;
-        src_ = src;
-        step_ = (std::uint64_t(src) << 32) / std::uint64_t(OutputRate);
-    }
-    bool passThrough() const { return src_ == OutputRate; }
-    void push(const std::vector<std::int16_t>& in, std::vector<std::int16_t>& out) {
-        frames_.clear();
-        if (havePrev_) frames_.insert(frames_.end(), prev_, prev_ + 2);
-        frames_.insert(frames_.end(), in.begin(), in.end());
-        const std::size_t len = frames_.size() / 2;
-        if (len == 0) return;
-        while ((pos_ >> 32) + 1 < len) {
-            std::size_t i = std::size_t(pos_ >> 32);
-            std::int64_t f = std::int64_t(pos_ & 0xFFFFFFFFu);
-            for (int c = 0; c < 2; ++c) {
-                std::int64_t a = frames_[2 * i + std::size_t(c)], b = frames_[2 * i + 2 + std::size_t(c)];
-                out.push_back(std::int16_t(a + (((b - a) * f) >> 32)));
-            }
-            pos_ += step_;
-        }
-        pos_ -= std::uint64_t(len - 1) << 32;
-        prev_[0] = frames_[2 * len - 2];
-        prev_[1] = frames_[2 * len - 1];
-        havePrev_ = true;
-    }
-private:
-    int src_ = 0;
-    std::uint64_t step_ = 0, pos_ = 0;
-    bool havePrev_ = false;
-    std::int16_t prev_[2] = {0, 0};
-    std::vector<std::int16_t> frames_;
-};
 
 }  // namespace
 
@@ -243,7 +206,7 @@ void MusicOutput::Impl::work() {
         settledCv.notify_all();
     }
 
-    StreamResampler rs;
+    StreamResampler rs(OutputRate);
     int stream = -2;
     bool emptyLoop = false;
     std::vector<std::int16_t> pending;

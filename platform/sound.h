@@ -68,7 +68,8 @@ public:
     // Waits up to timeoutMs until the worker has opened the file or given
     // up; returns playing(). For tests: run() itself never waits.
     bool waitUntilSettled(int timeoutMs) const;
-    // Frames of music handed to the mixer so far (grows while it plays).
+    // Frames of music decoded and queued for the mixer so far (grows while
+    // it plays; without a drain it stops once the queue is full).
     std::int64_t framesProduced() const;
 private:
     struct Impl;

@@ -90,4 +90,32 @@ std::vector<std::int16_t> toStereo(const PcmClip& clip, int outRate) {
     return out;
 }
 
+void StreamResampler::setRate(int srcRate) {
+    if (srcRate == src_ || srcRate <= 0) return;
+    src_ = srcRate;
+    step_ = (std::uint64_t(srcRate) << 32) / std::uint64_t(outRate_);
+}
+
+void StreamResampler::push(const std::vector<std::int16_t>& in, std::vector<std::int16_t>& out) {
+    if (step_ == 0) return;
+    frames_.clear();
+    if (havePrev_) frames_.insert(frames_.end(), prev_, prev_ + 2);
+    frames_.insert(frames_.end(), in.begin(), in.end());
+    const std::size_t len = frames_.size() / 2;
+    if (len == 0) return;
+    while ((pos_ >> 32) + 1 < len) {
+        std::size_t i = std::size_t(pos_ >> 32);
+        std::int64_t f = std::int64_t(pos_ & 0xFFFFFFFFu);
+        for (std::size_t c = 0; c < 2; ++c) {
+            std::int64_t a = frames_[2 * i + c], b = frames_[2 * i + 2 + c];
+            out.push_back(std::int16_t(a + (((b - a) * f) >> 32)));
+        }
+        pos_ += step_;
+    }
+    pos_ -= std::uint64_t(len - 1) << 32;
+    prev_[0] = frames_[2 * len - 2];
+    prev_[1] = frames_[2 * len - 1];
+    havePrev_ = true;
+}
+
 }  // namespace platform

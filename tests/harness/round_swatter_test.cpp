@@ -73,22 +73,17 @@ TEST_F(Swatter, SwatAtFrameFiveJumpsToTheClosingFrames) {
     EXPECT_EQ(h->player.swatScored, 1);
 }
 
-TEST_F(Swatter, FlyInTheZoneEarlyWaitsForFrameFive) {
+TEST_F(Swatter, OnlyFramesFiveToEightSwat) {
+    // Low in front of the swatter from the first frame: no swat before five.
     swing();
-    std::vector<int> swatAtFrame;
-    int count = 0;
-    stepUntil(
-        h, [&] { hold([](int k) { return k == 2; }); },
-        [&] {
-            if (h->roundState.swatCount != count) {
-                count = h->roundState.swatCount;
-                swatAtFrame.push_back(h->player.swatterFrame);
-            }
-            return !h->placka->enabled() && h->player.swatterFrame == 0 && h->player.swatReady == 1;
-        },
-        1000);
-    // Swatted on the tick that reached 5; the frame shown then is already 9.
-    EXPECT_EQ(swatAtFrame, std::vector<int>{9});
+    EXPECT_EQ(framesUntilRest([](int k) { return k == 2; }), (std::vector<int>{1, 2, 3, 4, 9, 10, 11, 12, 0}));
+    EXPECT_EQ(h->roundState.swatCount, 1);
+
+    // Arriving only once frame 8 shows is too late for this swing.
+    h.advance(600);
+    swing();
+    EXPECT_EQ(framesUntilRest([&](int k) { return k == 3 && h->player.swatterFrame == 8; }),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 0}));
     EXPECT_EQ(h->roundState.swatCount, 1);
 }
 

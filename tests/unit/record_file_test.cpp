@@ -39,7 +39,7 @@ void spit(const fs::path& p, const std::string& s) {
     out << s;
 }
 
-class TempDir : public ::testing::Test {
+class RecordFileDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         char templ[] = "/tmp/record_file_test.XXXXXX";
@@ -88,7 +88,7 @@ TEST(RecordFileSplit, JoinPutsCrLfAfterEveryLine) {
     EXPECT_EQ(records::joinLines({"a", "", "12", "", "extra"}), "a\r\n\r\n12\r\n\r\nextra\r\n");
 }
 
-TEST_F(TempDir, LoadReadsTheWholeFile) {
+TEST_F(RecordFileDisk, LoadReadsTheWholeFile) {
     const fs::path p = dir / "sound.oga";
     spit(p, std::string("tt\nName\r12\r\n\n tail \r\0junk", 26));
     EXPECT_EQ(records::loadLines(p.string()), (Lines{"tt", "Name", "12", "", " tail "}));
@@ -96,7 +96,7 @@ TEST_F(TempDir, LoadReadsTheWholeFile) {
     EXPECT_EQ(records::loadLines(p.string()), Lines{});
 }
 
-TEST_F(TempDir, LoadFailsOnAMissingFileOrAFolder) {
+TEST_F(RecordFileDisk, LoadFailsOnAMissingFileOrAFolder) {
     EXPECT_EQ(errorOf([&] { records::loadLines("data/sound.oga-missing"); }),
               "Cannot open file data/sound.oga-missing");
     const std::string folder = (dir / "afolder").string();
@@ -104,7 +104,7 @@ TEST_F(TempDir, LoadFailsOnAMissingFileOrAFolder) {
     EXPECT_EQ(errorOf([&] { records::loadLines(folder); }), "Cannot open file " + folder);
 }
 
-TEST_F(TempDir, SaveCarriesEveryLineThroughWithCrLf) {
+TEST_F(RecordFileDisk, SaveCarriesEveryLineThroughWithCrLf) {
     const fs::path p = dir / "sound.oga";
     // Mixed line ends and two further lines, one of them empty.
     spit(p, "oit\nTobrik\r12\r\n\r\nfifth");
@@ -120,14 +120,14 @@ TEST_F(TempDir, SaveCarriesEveryLineThroughWithCrLf) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(TempDir, SaveDropsWhatFollowedANul) {
+TEST_F(RecordFileDisk, SaveDropsWhatFollowedANul) {
     const fs::path p = dir / "sound.oga";
     spit(p, std::string("oit\r\nTobrik\r\n12\0\r\nhidden\r\n", 25));
     records::saveLines(p.string(), records::loadLines(p.string()));
     EXPECT_EQ(slurp(p), "oit\r\nTobrik\r\n12\r\n");
 }
 
-TEST_F(TempDir, SaveKeepsTheFilePermissions) {
+TEST_F(RecordFileDisk, SaveKeepsTheFilePermissions) {
     const fs::path p = dir / "sound.oga";
     spit(p, "a\r\n");
     ::chmod(p.c_str(), 0640);
@@ -137,7 +137,7 @@ TEST_F(TempDir, SaveKeepsTheFilePermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(TempDir, FailedSaveLeavesTheOldFileAndNoTemporary) {
+TEST_F(RecordFileDisk, FailedSaveLeavesTheOldFileAndNoTemporary) {
     const fs::path data = dir / "data";
     fs::create_directory(data);
     const fs::path p = data / "sound.oga";

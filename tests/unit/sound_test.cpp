@@ -184,6 +184,36 @@ TEST(WaveConvert, InterpolatesBetweenSourceFrames) {
     EXPECT_EQ(out, (std::vector<std::int16_t>{0, 1000, 50, 0, 100, -1000, 150, 1000, 200, 3000, 200, 3000}));
 }
 
+TEST(StreamResampler, BlockEdgesLeaveNoTrace) {
+    // A ramp cut into uneven blocks resamples exactly as in one piece.
+    for (int rate : {22050, 32000, 48000, 11025}) {
+        std::vector<std::int16_t> ramp;
+        for (int i = 0; i < 2000; ++i) { ramp.push_back(std::int16_t(i * 10)); ramp.push_back(std::int16_t(-i * 10)); }
+        platform::StreamResampler whole(44100), pieces(44100);
+        whole.setRate(rate);
+        pieces.setRate(rate);
+        std::vector<std::int16_t> a, b;
+        whole.push(ramp, a);
+        const int cuts[] = {1, 7, 100, 333, 1, 558, 1000};
+        std::size_t at = 0;
+        for (int c : cuts) {
+            auto from = ramp.begin() + std::ptrdiff_t(2 * at);
+            std::vector<std::int16_t> part(from, from + 2 * c);
+            pieces.push(part, b);
+            at += std::size_t(c);
+        }
+        ASSERT_EQ(at, 2000u);
+        EXPECT_EQ(a, b) << rate;
+        // Every output frame lies on the ramp, within the fixed point's truncation.
+        double perOut = double(rate) / 44100;
+        EXPECT_NEAR(double(a.size() / 2), 1999 / perOut, 1.0) << rate;
+        for (std::size_t i = 0; i < a.size() / 2; ++i) {
+            ASSERT_NEAR(a[2 * i], 10 * perOut * double(i), 1.5) << rate << " frame " << i;
+            ASSERT_NEAR(a[2 * i + 1], -a[2 * i], 2) << rate << " frame " << i;
+        }
+    }
+}
+
 TEST(Mixer, UnknownNameRaisesTheListError) {
     Mixer m(false);
     int calls = 0;

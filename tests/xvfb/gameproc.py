@@ -18,22 +18,30 @@ class Game:
         os.makedirs(os.path.join(self.dir, "data"))
         for f in data_files:
             shutil.copy(os.path.join(repo, "data", f), os.path.join(self.dir, "data", f))
+        self.d = display.Display()
+        self.root = self.d.screen().root
+        # Windows that were there before belong to someone else.
+        self.before = set(w.id for w, _, _ in self.windows())
         e = dict(os.environ)
         e.update(env or {})
         self.proc = subprocess.Popen([binary], cwd=self.dir, env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.d = display.Display()
-        self.root = self.d.screen().root
 
     def windows(self):
         out = []
 
         def walk(w):
             try:
-                name = w.get_wm_name()
+                name = None
+                prop = w.get_full_property(self.d.intern_atom("_NET_WM_NAME"), 0)
+                if prop is not None:
+                    name = bytes(prop.value).decode("utf-8", "replace")
+                if not name:
+                    name = w.get_wm_name()
                 if isinstance(name, bytes):
                     name = name.decode("utf-8", "replace")
                 attrs = w.get_attributes()
-                out.append((w, name, attrs.map_state))
+                if w.id not in getattr(self, "before", ()):
+                    out.append((w, name, attrs.map_state))
                 for c in w.query_tree().children:
                     walk(c)
             except Exception:
@@ -82,3 +90,22 @@ class Game:
             self.proc.kill()
             self.proc.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def pixels(d, root, x, y, w, h):
+    """The screen's pixels as rows of (r, g, b)."""
+    from Xlib import X as _X
+    img = root.get_image(x, y, w, h, _X.ZPixmap, 0xFFFFFFFF)
+    data = img.data
+    rows = []
+    for j in range(h):
+        row = []
+        for i in range(w):
+            o = (j * w + i) * 4
+            row.append((data[o + 2], data[o + 1], data[o]))
+        rows.append(row)
+    return rows
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
