@@ -106,7 +106,8 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()), 
     scheduler_ = std::make_unique<Scheduler>(*clock_);
     scheduler_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     fonts_ = std::make_unique<Fonts>();
-    mixer_ = std::make_unique<Mixer>();
+    // Headless runs mix only on demand, so tests see a deterministic stream.
+    mixer_ = std::make_unique<Mixer>(!options_.headless);
     active_ = false;
     scheduler_->setActive(false);
 }

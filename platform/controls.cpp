@@ -456,6 +456,8 @@ void Ui::render(Bitmap& target) {
 
 void Ui::paint(Control& c, Bitmap& target, const Rect& parentClip) {
     if (!c.visible()) return;
+    // An auto-size label takes its size from its text before it is placed.
+    if (c.kind() == ControlKind::Label && static_cast<Label&>(c).autoSize) static_cast<Label&>(c).rendered(fonts_);
     const Rect r = c.windowRect();
     const Rect clip = r.intersect(parentClip);
     if (clip.empty()) return;

@@ -2,6 +2,7 @@
 // its top-left corner; rotated draws turn it about its centre by an angle in
 // 1/256 of a turn, clockwise on screen, nearest-neighbour (no blur). Both skip
 // colour-key pixels and clip however far outside the surface they land.
+// Pixels are copied, not blended: sprites are opaque or keyed.
 #pragma once
 #include <map>
 #include <memory>

@@ -143,3 +143,9 @@ void Fonts::measure(const std::string& text, const std::string& faceName, int he
 }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its font sets through offsets rather than pointers, so the
+// leak checker takes the application fonts for leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -176,6 +176,15 @@ TEST(NameEntryRecord, ATieOpensTheFieldAndWritesTheSameScore) {
     EXPECT_EQ(h.readFile("data/sound.oga"), savedWith("ob", "Tie"));
 }
 
+TEST(NameEntryRecord, ASixDigitScoreKeepsLineZeroButTakesTheName) {
+    Harness h{withRecordFile()};
+    endRound(h, 1, 123456);
+    h.type("Big");
+    h.tap(Enter);
+    EXPECT_EQ(h.readFile("data/sound.oga"), savedWith("ob", "Big"));
+    EXPECT_EQ(h->mode1Record.bestScore, 123456);
+}
+
 TEST(NameEntryRecord, BelowTheRecordTheOkPictureWritesNothing) {
     Harness h{withRecordFile()};
     endRound(h, 1, 11);

@@ -211,41 +211,57 @@ TEST(BitmapDecode, BadBytesRaiseTheBitmapError) {
     EXPECT_THROW(Bitmap::decode(nullptr, 0, "bmp"), platform::Error);
 }
 
-// The game's pictures are JPEG; no JPEG encoder is at hand here, so check
-// the ones in the repository against the size in their frame header.
-TEST(BitmapDecode, RepositoryJpegsDecodeToTheirFrameSize) {
+// The size each file declares in its own header, or -1.
+std::pair<int, int> declaredSize(const Bytes& b, const std::string& kind) {
+    auto le = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | b[at + std::size_t(i)];
+        return v;
+    };
+    auto abs32 = [](std::uint32_t v) { return int(v) < 0 ? -int(v) : int(v); };
+    if (kind == "bmp" && b.size() > 26) return {int(le(18, 4)), abs32(le(22, 4))};
+    if (kind == "dib" && b.size() > 12) return {int(le(4, 4)), abs32(le(8, 4))};
+    if (kind == "gif" && b.size() > 10) return {int(le(6, 2)), int(le(8, 2))};
+    if (kind == "jpg")
+        for (std::size_t i = 2; i + 9 < b.size() && b[i] == 0xFF;) {
+            const unsigned marker = b[i + 1];
+            if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
+                return {b[i + 7] << 8 | b[i + 8], b[i + 5] << 8 | b[i + 6]};
+            i += 2 + (std::size_t(b[i + 2]) << 8 | b[i + 3]);
+        }
+    return {-1, -1};
+}
+
+// No JPEG encoder is at hand here, and the game's 5-5-5 skin and sprites are
+// what matters: check every medium in the repository against its header.
+TEST(BitmapDecode, RepositoryMediaDecodeToTheirDeclaredSize) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(TOBRIK_SOURCE_DIR) / "assets/media/pictures";
     std::vector<fs::path> files;
     std::error_code ec;
-    if (fs::is_directory(dir, ec))
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".jpg") files.push_back(e.path());
-    if (files.empty()) GTEST_SKIP() << "no JPEG pictures in " << dir;
+    for (const char* sub : {"pictures", "sprites"}) {
+        const fs::path dir = fs::path(TOBRIK_SOURCE_DIR) / "assets/media" / sub;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    }
+    int jpegs = 0;
     for (const auto& f : files) {
+        const std::string kind = f.extension().string().substr(1);
+        if (kind != "jpg" && kind != "gif" && kind != "bmp" && kind != "dib") continue;
         SCOPED_TRACE(f.filename().string());
         std::ifstream in(f, std::ios::binary);
         const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        int w = -1, h = -1;
-        for (std::size_t i = 2; i + 9 < bytes.size();) {
-            if (bytes[i] != 0xFF) break;
-            const unsigned marker = bytes[i + 1];
-            const std::size_t len = std::size_t(bytes[i + 2]) << 8 | bytes[i + 3];
-            if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-                h = bytes[i + 5] << 8 | bytes[i + 6];
-                w = bytes[i + 7] << 8 | bytes[i + 8];
-                break;
-            }
-            i += 2 + len;
-        }
-        ASSERT_GT(w, 0) << "no frame header";
-        auto b = decode(bytes, "jpg");
+        const auto [w, h] = declaredSize(bytes, kind);
+        ASSERT_GT(w, 0) << "no size in the header";
+        auto b = decode(bytes, kind.c_str());
         EXPECT_EQ(b->width(), w);
         EXPECT_EQ(b->height(), h);
         EXPECT_TRUE(allOpaque(*b));
-        Bytes cut(bytes.begin(), bytes.begin() + 20);
-        EXPECT_THROW(decode(cut, "jpg"), platform::Error);
+        if (kind == "jpg" && jpegs++ == 0) {
+            const Bytes cut(bytes.begin(), bytes.begin() + 20);
+            EXPECT_THROW(decode(cut, "jpg"), platform::Error);
+        }
     }
+    if (jpegs == 0) GTEST_SKIP() << "no JPEG pictures in the repository yet";
 }
 
 TEST(Bitmap, PixelsKeysAndAlpha) {

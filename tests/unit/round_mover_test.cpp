@@ -46,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"bigBallMidField", BigBall, 200, 200, 1, 0, 197, 203, 1, 0},
         StepCase{"bigBallPastBottom", BigBall, 200, 348, 0, 0, 203, 351, 0, 1},
         StepCase{"fly1PastTop", Fly1, 200, 1, 0, 1, 204, -2, 0, 0},
+        // Landing exactly on a bound turns as well.
+        StepCase{"fly1OnTop", Fly1, 200, 3, 0, 1, 204, 0, 0, 0},
+        StepCase{"bigBallOnRight", BigBall, 542, 100, 0, 0, 545, 103, 1, 0},
+        StepCase{"fly2OnLeft", Fly2, 13, 100, 1, 0, 10, 104, 0, 0},
+        StepCase{"clockOnBottom", ClockBonus, 200, 357, 0, 0, 203, 360, 0, 1},
         StepCase{"fly3PastLeft", Fly3, 11, 100, 1, 0, 9, 104, 0, 0},
         StepCase{"fly2Speeds", Fly2, 100, 100, 0, 0, 103, 104, 0, 0},
         StepCase{"fly4Speeds", Fly4, 100, 100, 1, 1, 96, 98, 1, 1},

@@ -25,7 +25,7 @@ void put16(Bytes& b, unsigned v) { b.push_back(std::uint8_t(v)); b.push_back(std
 void put32(Bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
 void putTag(Bytes& b, const char* t) { for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(t[i])); }
 
-struct WaveSpec {
+struct WaveRecipe {
     int tag = 1, channels = 1, rate = 44100, bits = 16;
     Bytes data;
     bool listChunkFirst = false;   // an extra chunk between format and data
@@ -33,7 +33,7 @@ struct WaveSpec {
     int dataSizeExtra = 0;         // claims more (or fewer) data bytes than present
 };
 
-Bytes makeWave(const WaveSpec& s) {
+Bytes makeWave(const WaveRecipe& s) {
     Bytes fmt, body;
     put16(fmt, unsigned(s.tag));
     put16(fmt, unsigned(s.channels));
@@ -69,7 +69,7 @@ Bytes samples16(std::initializer_list<int> v) {
 
 // A mono 16-bit clip at the output rate holding one value throughout.
 Bytes constantWave(int value, int frames) {
-    WaveSpec s;
+    WaveRecipe s;
     for (int i = 0; i < frames; ++i) put16(s.data, unsigned(std::uint16_t(std::int16_t(value))));
     return makeWave(s);
 }
@@ -103,7 +103,7 @@ bool allEqual(const std::vector<std::int16_t>& v, std::size_t from, std::size_t 
 
 TEST(WaveParse, ReadsPcmVariants) {
     {
-        WaveSpec s;
+        WaveRecipe s;
         s.channels = 1; s.rate = 11025; s.bits = 8;
         s.data = {0x80, 0xFF, 0x00, 0x81, 0x7F};   // odd length: no pad byte at the end of the file
         auto clip = platform::parseWave(makeWave(s).data(), makeWave(s).size());
@@ -112,7 +112,7 @@ TEST(WaveParse, ReadsPcmVariants) {
         EXPECT_EQ(clip.samples, (std::vector<std::int16_t>{0, 32512, -32768, 256, -256}));
     }
     {
-        WaveSpec s;
+        WaveRecipe s;
         s.channels = 2; s.rate = 16000; s.bits = 16;
         s.data = samples16({1, -2, 32767, -32768, 5});   // the torn last frame is dropped
         s.listChunkFirst = true;
@@ -127,26 +127,26 @@ TEST(WaveParse, ReadsPcmVariants) {
 
 TEST(WaveParse, RejectsWhatIsNoPcmWave) {
     struct Case { const char* what; Bytes bytes; };
-    auto with = [](auto change) { WaveSpec s; s.data = samples16({1, 2, 3, 4}); change(s); return makeWave(s); };
-    Bytes notRiff = with([](WaveSpec&) {});
+    auto with = [](auto change) { WaveRecipe s; s.data = samples16({1, 2, 3, 4}); change(s); return makeWave(s); };
+    Bytes notRiff = with([](WaveRecipe&) {});
     std::memcpy(notRiff.data(), "RIFX", 4);
-    Bytes notWave = with([](WaveSpec&) {});
+    Bytes notWave = with([](WaveRecipe&) {});
     std::memcpy(notWave.data() + 8, "AVI ", 4);
-    Bytes noData = with([](WaveSpec&) {});
+    Bytes noData = with([](WaveRecipe&) {});
     noData.resize(12 + 8 + 16);
     std::vector<Case> cases = {
         {"empty", {}},
         {"not RIFF", notRiff},
         {"not WAVE", notWave},
-        {"float samples", with([](WaveSpec& s) { s.tag = 3; s.bits = 32; })},
-        {"ADPCM", with([](WaveSpec& s) { s.tag = 2; })},
-        {"24-bit", with([](WaveSpec& s) { s.bits = 24; })},
-        {"three channels", with([](WaveSpec& s) { s.channels = 3; })},
-        {"no channels", with([](WaveSpec& s) { s.channels = 0; })},
-        {"zero rate", with([](WaveSpec& s) { s.rate = 0; })},
+        {"float samples", with([](WaveRecipe& s) { s.tag = 3; s.bits = 32; })},
+        {"ADPCM", with([](WaveRecipe& s) { s.tag = 2; })},
+        {"24-bit", with([](WaveRecipe& s) { s.bits = 24; })},
+        {"three channels", with([](WaveRecipe& s) { s.channels = 3; })},
+        {"no channels", with([](WaveRecipe& s) { s.channels = 0; })},
+        {"zero rate", with([](WaveRecipe& s) { s.rate = 0; })},
         {"no data chunk", noData},
-        {"data before format", with([](WaveSpec& s) { s.dataBeforeFormat = true; })},
-        {"data runs past the end", with([](WaveSpec& s) { s.dataSizeExtra = 100; })},
+        {"data before format", with([](WaveRecipe& s) { s.dataBeforeFormat = true; })},
+        {"data runs past the end", with([](WaveRecipe& s) { s.dataSizeExtra = 100; })},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(platform::parseWave(c.bytes.data(), c.bytes.size()), platform::Error) << c.what;
@@ -282,7 +282,7 @@ TEST(Mixer, SumIsClampedNotWrapped) {
 
 TEST(Mixer, VoiceOfAResampledSoundLastsItsConvertedLength) {
     Mixer m(false);
-    WaveSpec s;
+    WaveRecipe s;
     s.rate = 11025;
     s.bits = 8;
     s.data.assign(1008, 0xC0);
