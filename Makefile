@@ -2,6 +2,8 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Warnings are errors in CI; a player's build only warns.
+WERROR ?= $(if $(CI),ON,OFF)
 
 .PHONY: run test bench deps build clean
 
@@ -9,7 +11,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBRIK_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -17,7 +19,7 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOBRIK_SANITIZE=ON -DTOBRIK_BENCH=OFF -DTOBRIK_MEDIA_TOOLS=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOBRIK_SANITIZE=ON -DTOBRIK_WERROR=$(WERROR) -DTOBRIK_BENCH=OFF -DTOBRIK_MEDIA_TOOLS=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests harness_tests
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E 'xvfb|media'
 

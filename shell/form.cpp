@@ -320,7 +320,7 @@ void TForm1::build() {
         if (ev == "OnClick") c->onClick = handler(h);
         else if (ev == "OnMouseMove") c->onMouseMove = handler(h);
         else if (ev == "OnChange") static_cast<Edit*>(c)->onChange = handler(h);
-        else if (ev == "OnKeyPress") static_cast<Edit*>(c)->onKeyPress = [this](char& key) { Edit1KeyPress(key); };
+        else if (ev == "OnKeyPress") static_cast<Edit*>(c)->onKeyPress = [this](char& pressed) { Edit1KeyPress(pressed); };
         else throw std::runtime_error("unknown event " + key);
     }
 }

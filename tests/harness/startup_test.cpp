@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"line_two_not_a_number", encoded(42) + "\nCyd\nabc\n", {"'abc' is not a valid integer value."}, 42, "Cyd", 0, 3},
         RecordCase{"empty_file", "", {"List index out of bounds (0)"}, 0, "", 0, 0},
         RecordCase{"no_file", "<none>", {"Cannot open file data/sound.oga."}, 0, "", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(StartUp, TheShippedRecordFileReadsWithoutAnError) {
     Harness h;
