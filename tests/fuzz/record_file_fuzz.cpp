@@ -127,6 +127,8 @@ bool isDec(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDec(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 void checkStrToInt(std::string_view text) {
+    // A line never holds a NUL, and the message could not show one.
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
     const std::string s(text.substr(0, std::min<std::size_t>(text.size(), 24)));
     // Plain decimal with optional blanks and sign: the value must come back.
     std::size_t i = 0;
