@@ -289,15 +289,18 @@ void Application::renderIfDirty() {
     if (!ui_) return;
     const Micros now = clock_->now();
     if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod) {
-        ui_->render(*windowBuffer_);
+        const Rect area = ui_->render(*windowBuffer_);
         impl_->lastRender = now;
-        if (impl_->window) {
+        if (impl_->window && !area.empty()) {
             SDL_Surface* ws = SDL_GetWindowSurface(impl_->window);
             if (ws) {
+                // Only the part that changed goes to the screen.
                 SDL_Surface* src = static_cast<SDL_Surface*>(windowBuffer_->native());
                 SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(src, nullptr, ws, nullptr);
-                SDL_UpdateWindowSurface(impl_->window);
+                SDL_Rect r{area.x, area.y, area.w, area.h};
+                SDL_Rect d = r;
+                SDL_BlitSurface(src, &r, ws, &d);
+                SDL_UpdateWindowSurfaceRects(impl_->window, &r, 1);
             }
         }
     }
@@ -364,7 +367,16 @@ int Application::run() {
                         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) activate();
                         else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) deactivate();
                         else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) close();
-                        else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) ui_->markDirty(), impl_->lastRender = -RenderPeriod;
+                        else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                            // The window's contents were lost: show the whole buffer again.
+                            if (SDL_Surface* ws = SDL_GetWindowSurface(impl_->window)) {
+                                SDL_Surface* src = static_cast<SDL_Surface*>(windowBuffer_->native());
+                                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                                if (ui_->dirty()) ui_->render(*windowBuffer_);
+                                SDL_BlitSurface(src, nullptr, ws, nullptr);
+                                SDL_UpdateWindowSurface(impl_->window);
+                            }
+                        }
                         else if (ev.window.event == SDL_WINDOWEVENT_SHOWN) SDL_SetWindowInputFocus(impl_->window);
                     }
                     break;

@@ -98,6 +98,7 @@ bool Control::windowed() const {
 
 void Control::setBounds(Rect r) {
     if (r.x == bounds_.x && r.y == bounds_.y && r.w == bounds_.w && r.h == bounds_.h) return;
+    invalidate();
     bounds_ = r;
     invalidate();
 }
@@ -128,7 +129,7 @@ void Control::setVisible(bool v) {
     invalidate();
 }
 
-void Control::invalidate() { ui_.markDirty(); }
+void Control::invalidate() { ui_.markDirty(visibleRect()); }
 
 // ---------------------------------------------------------------- Picture
 
@@ -301,13 +302,14 @@ Ui::Ui(Clock& clock, Fonts& fonts, int width, int height, Colour formColour) : c
     f->kind_ = ControlKind::Form;
     form_ = f.get();
     owned_.push_back(std::move(f));
+    markDirty();
 }
 
 Ui::~Ui() = default;
 
 void Ui::adopt(std::unique_ptr<Control> c) {
     owned_.push_back(std::move(c));
-    dirty_ = true;
+    markDirty();
 }
 
 Control* Ui::find(const std::string& name) const {
@@ -323,9 +325,9 @@ void Ui::run(const std::function<void()>& f) {
 }
 
 void Ui::setFocus(Edit* e) {
+    if (focus_) markDirty(focus_->visibleRect());
     focus_ = e;
-    if (e) e->selectAll();
-    dirty_ = true;
+    if (e) e->selectAll(), markDirty(e->visibleRect());
 }
 
 void Ui::controlHidden(Control* c) {
@@ -382,8 +384,9 @@ void Ui::mouseDown(int button, int x, int y) {
     }
     if (c->kind() == ControlKind::Edit) {
         auto* e = static_cast<Edit*>(c);
+        if (focus_) markDirty(focus_->visibleRect());
         focus_ = e;   // a click puts the caret; it does not select the text
-        dirty_ = true;
+        markDirty(e->visibleRect());
     }
 }
 
@@ -412,7 +415,7 @@ void Ui::keyDown(int vkCode, bool shift, bool ctrl, bool alt) {
         }
         return;
     }
-    focus_ = nullptr;
+    if (focus_) markDirty(focus_->visibleRect()), focus_ = nullptr;
     if (onFormKeyDown) onFormKeyDown(vkCode, shift, ctrl, alt);
 }
 
@@ -449,18 +452,73 @@ void Ui::tick() {
 
 // ---------------------------------------------------------------- painting
 
-void Ui::render(Bitmap& target) {
-    paint(*form_, target, Rect{0, 0, target.width(), target.height()});
+void Ui::markDirty() {
+    dirty_ = true;
+    dirtyRect_ = form_ ? form_->windowRect() : Rect{0, 0, 1 << 15, 1 << 15};
+}
+
+void Ui::markDirty(const Rect& r) {
+    dirty_ = true;   // also wakes the loop for the tooltip window
+    if (r.empty()) return;
+    if (dirtyRect_.empty()) {
+        dirtyRect_ = r;
+        return;
+    }
+    const int x0 = std::min(dirtyRect_.x, r.x), y0 = std::min(dirtyRect_.y, r.y);
+    const int x1 = std::max(dirtyRect_.x + dirtyRect_.w, r.x + r.w), y1 = std::max(dirtyRect_.y + dirtyRect_.h, r.y + r.h);
+    dirtyRect_ = Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Ui::render(Bitmap& target) {
+    // Auto-size labels take their new size first, so the area they need is known.
+    for (const auto& c : owned_)
+        if (c->kind() == ControlKind::Label && c->showing() && static_cast<Label&>(*c).autoSize) static_cast<Label&>(*c).rendered(fonts_);
+    const Rect area = dirtyRect_.intersect(Rect{0, 0, target.width(), target.height()});
+    if (!area.empty()) paint(*form_, target, area);
     dirty_ = false;
+    dirtyRect_ = Rect{};
+    return area;
+}
+
+// A control is not painted where a later, opaque control covers it wholly.
+bool Ui::occluded(const Control& c, const Rect& area) const {
+    auto opaque = [](const Control& s) {
+        switch (s.kind()) {
+            case ControlKind::Panel:
+            case ControlKind::Surface:
+            case ControlKind::Edit:
+            case ControlKind::ListBox:
+            case ControlKind::Button: return true;
+            case ControlKind::Skin:
+            case ControlKind::Picture: {
+                const auto& p = static_cast<const Picture&>(s);
+                const auto& b = p.picture();
+                return b && !b->keyed() && !p.centred && b->width() >= s.bounds().w && b->height() >= s.bounds().h;
+            }
+            default: return false;
+        }
+    };
+    for (const Control* x = &c; x->parent(); x = x->parent()) {
+        const auto& sibs = x->parent()->children();
+        const auto self = std::find(sibs.begin(), sibs.end(), x);
+        for (const Control* s : sibs) {
+            if (s == x || !s->visible() || !opaque(*s)) continue;
+            // Painted after x: windowed over graphic, later over earlier within a group.
+            const bool later = s->windowed() != x->windowed() ? s->windowed()
+                                                              : std::find(sibs.begin(), sibs.end(), s) > self;
+            if (!later) continue;
+            const Rect r = s->visibleRect();
+            if (r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h) return true;
+        }
+    }
+    return false;
 }
 
 void Ui::paint(Control& c, Bitmap& target, const Rect& parentClip) {
     if (!c.visible()) return;
-    // An auto-size label takes its size from its text before it is placed.
-    if (c.kind() == ControlKind::Label && static_cast<Label&>(c).autoSize) static_cast<Label&>(c).rendered(fonts_);
     const Rect r = c.windowRect();
     const Rect clip = r.intersect(parentClip);
-    if (clip.empty()) return;
+    if (clip.empty() || occluded(c, clip)) return;
     switch (c.kind()) {
         case ControlKind::Form: fillRect(target, clip, static_cast<Panel&>(c).colour); break;
         case ControlKind::Panel: {

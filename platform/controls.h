@@ -224,16 +224,19 @@ public:
     Micros nextDue() const;                // tooltip timing, -1 for none
     void tick();                           // serves due tooltip changes
 
-    // Painting: dirty after any visible change; render() repaints the frame.
+    // Painting: dirty after any visible change; render() repaints what
+    // changed and returns that rectangle of the window.
     bool dirty() const { return dirty_; }
-    void markDirty() { dirty_ = true; }
-    void render(Bitmap& target);
+    void markDirty();                      // the whole window
+    void markDirty(const Rect& r);         // one part of it
+    Rect render(Bitmap& target);
     const Control* hovered() const { return hover_; }
 
     void controlHidden(Control* c);        // focus and hover leave hidden controls
 private:
     void adopt(std::unique_ptr<Control> c);
     void paint(Control& c, Bitmap& target, const Rect& clip);
+    bool occluded(const Control& c, const Rect& area) const;
     void run(const std::function<void()>& f);
     Control* deepest(Control& c, int x, int y) const;
     Clock& clock_;
@@ -249,6 +252,7 @@ private:
     Micros tooltipShownAt_ = 0;
     bool tooltipDone_ = false;
     bool dirty_ = true;
+    Rect dirtyRect_;
 };
 
 }  // namespace platform

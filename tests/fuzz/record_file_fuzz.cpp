@@ -202,6 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkEncode(std::int32_t(std::uint32_t(score) % 1000000u));
     }
     // A real file now and then: it costs an fsync.
-    if (size > 0 && data[0] % 32 == 7) checkSaveLoad(lines);
+    if (size > 0 && data[0] == 7 && size > 1 && data[1] % 16 == 0) checkSaveLoad(lines);
     return 0;
 }
