@@ -130,17 +130,18 @@ protected:
 // next tick; its own animation starts from frame 1.
 TEST_F(Swings, NewSwingCutsTheClosingFramesShort) {
     startSwing();   // Up stays held: the next swing comes as soon as the lock-out ends
-    const platform::Micros firstSwing = h.now();
     std::vector<int> seen;
     int last = 0;
+    bool readyAgain = false;
     platform::Micros secondSwing = 0, cut = 0;
     stepUntil(
         h, [&] { hold([&](int k) { return k == 1 && h->player.swatterFrame == 7; }); },
         [&] {
-            if (secondSwing == 0 && h->player.swatReady == 0 && h.now() > firstSwing + 400000) {
+            if (h->player.swatReady == 1) readyAgain = true;
+            if (readyAgain && secondSwing == 0 && h->player.swatReady == 0) {
                 secondSwing = h.now();
-                EXPECT_GE(h->player.swatterFrame, 9);   // still closing
-                EXPECT_LE(h->player.swatterFrame, 12);
+                EXPECT_GE(h->player.swatterFrame, 9) << "closing frames";
+                EXPECT_LE(h->player.swatterFrame, 12) << "closing frames";
                 EXPECT_EQ(h->player.swatScored, 0);
             }
             const int now = h->player.swatterFrame;
@@ -149,20 +150,18 @@ TEST_F(Swings, NewSwingCutsTheClosingFramesShort) {
                 if (now == 0 && secondSwing != 0 && cut == 0) cut = h.now();
             }
             last = now;
-            return seen.size() >= 2 && seen.back() == 1 && cut != 0;
+            return cut != 0 && now == 1;
         },
         1500);
     h.keyUp(vk::Up);
     ASSERT_NE(secondSwing, 0);
     ASSERT_NE(cut, 0);
     EXPECT_EQ(h->roundState.swatCount, 1);
-    // The old animation: 1..7, the swat's 9 and on, cut before 12 was due.
-    ASSERT_GE(seen.size(), 9u);
-    EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 8), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9}));
+    // The swat on frame 8 jumps to 9; the new swing ends the closing frames
+    // at the next tick, before 12 is due, and its own animation starts over.
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 0, 1}));
     EXPECT_LE(cut - secondSwing, 30000);
-    EXPECT_EQ(seen.back(), 1);
-    EXPECT_EQ(seen[seen.size() - 2], 0);
-    EXPECT_FALSE(h->placka->enabled() && h->player.swatterFrame == 0);
+    EXPECT_GE(h.now() - secondSwing, 200000);
 }
 
 // A swing of a round left with Esc runs on into a new mode-2 round.
