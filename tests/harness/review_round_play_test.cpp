@@ -68,6 +68,46 @@ TEST(WingBeat, RunsOneToTenAtEveryMoversTickWithNoFlyOnTheField) {
     for (std::size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], 10000) << i;
 }
 
+// Turning is counted per frame: the big ball 4, the thrown ball 8; an
+// inactive clock and the flies do not turn.
+TEST(FrameTurns, PerFrameAndOnlyTheActiveBodies) {
+    Harness h;
+    startRound(h, 1);
+    h.advance(20);
+    h->Timer1->setEnabled(false);
+    h->hodinky->setEnabled(false);
+    h->bigBall.x = 200;
+    h->bigBall.y = 200;
+    h->bigBall.spin = 0;
+    h->bigBall.angle = 0;
+    h->clock.angle = 50;
+    h->fly1.active = 1;
+    h->fly1.x = 300;
+    h->fly1.y = 100;
+    h->fly1.angle = 7;
+    h->ball.angle = 0;
+    const long long f0 = h->DXDraw1->presentCount();
+    h.advance(10 * FrameMs);
+    const int n = int(h->DXDraw1->presentCount() - f0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(h->bigBall.angle, -4 * n);
+    EXPECT_EQ(h->ball.angle, 8 * n);
+    EXPECT_EQ(h->clock.angle, 50);
+    EXPECT_EQ(h->fly1.angle, 7);
+}
+
+// Whatever left the figure out of its range, the next frame brings it back.
+TEST(FrameBounds, FigureIsPutBackInRange) {
+    Harness h;
+    startRound(h, 1);
+    h.advance(20);
+    for (const auto& [from, to] : {std::pair{40, 100}, std::pair{99, 100}, std::pair{425, 424}, std::pair{900, 424}}) {
+        h->player.x = from;
+        h.advance(FrameMs);
+        EXPECT_EQ(h->player.x, to) << from;
+    }
+}
+
 // In mode 2 every unpaused frame writes 0 over the six hit marks; a paused
 // frame tests nothing and leaves them, yet still arms the cannons, which
 // bring a swatted fly back while the field stands still.

@@ -172,7 +172,13 @@ TEST(RoundClock, ModeTwoEndShowsTheFinalCountAndStopsTheSwatter) {
     EXPECT_FALSE(h->Timer4->enabled());
     EXPECT_FALSE(h.shown("Edit1"));
     EXPECT_FALSE(h->DXTimer1->enabled());
-    EXPECT_FALSE(h->Timer3->enabled());
+    // The swing's lock-out was still running, and every frame arms the cannons.
+    const std::pair<const char*, Timer*> timers[] = {{"Timer1", h->Timer1.get()},   {"dela", h->dela.get()},
+                                                      {"tkolize", h->tkolize.get()}, {"itimer", h->itimer.get()},
+                                                      {"hodinky", h->hodinky.get()}, {"Timer2", h->Timer2.get()},
+                                                      {"Timer3", h->Timer3.get()}};
+    for (const auto& [name, timer] : timers) EXPECT_FALSE(timer->enabled()) << name;
+    EXPECT_EQ(h->shellState.inGame, 1);
 
     // A fly left in the swatter's place cannot raise the count any more.
     h->fly1.x = h->player.x + 10;

@@ -162,7 +162,7 @@ TEST_F(Drawing, ThrownBallFarAboveLeavesNothingAndParkedMoversAreNotDrawn) {
     EXPECT_EQ(region(0, 0, 569, 458), plain);
 }
 
-TEST(DrawingModeTwo, SwatterRestsOnFrameZeroUnderTheFigure) {
+TEST(DrawingModeTwo, SwatterRestsOnFrameZeroOverTheFigure) {
     Harness h;
     startRound(h, 2);
     h.advance(50);
