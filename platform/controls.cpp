@@ -230,15 +230,18 @@ void Edit::replaceSelection(const std::string& s) {
 }
 
 void Edit::insertText(const std::string& s) {
-    std::string add;
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 32) add += c;
+    if (s.empty()) return;   // an empty clipboard pastes nothing
+    // A one-line field takes pasted text up to its first line break only, so
+    // an empty first line still replaces the selection; other control
+    // characters go in as they are.
+    std::string add = s.substr(0, s.find('\n'));
+    if (add.size() < s.size() && !add.empty() && add.back() == '\r') add.pop_back();
     if (maxLength > 0) {
         const int room = maxLength - (int(text_.size()) - selLength());
         if (room <= 0) return;
         if (int(add.size()) > room) add.resize(std::size_t(room));
     }
-    if (add.empty()) return;
+    if (add.empty() && selLength() == 0) return;
     replaceSelection(add);
 }
 
@@ -385,7 +388,19 @@ void Ui::mouseDown(int button, int x, int y) {
     if (c->kind() == ControlKind::Edit) {
         auto* e = static_cast<Edit*>(c);
         if (focus_) markDirty(focus_->visibleRect());
-        focus_ = e;   // a click puts the caret; it does not select the text
+        focus_ = e;
+        // A click puts the caret at the nearest character boundary and drops
+        // any selection, so typing after it no longer replaces a selected text.
+        const std::string& t = e->text();
+        const int tx = e->windowRect().x + 4;   // where paint starts the text
+        int best = 0, bestDist = std::abs(x - tx);
+        for (int pos = 1; pos <= int(t.size()); ++pos) {
+            int w = 0, h = 0;
+            fonts_.measure(toUtf8(t.substr(0, std::size_t(pos))), e->face, e->heightPx, w, h);
+            if (std::abs(x - (tx + w)) < bestDist) best = pos, bestDist = std::abs(x - (tx + w));
+        }
+        e->keyDown(36, false, false);                                 // home
+        for (int k = 0; k < best; ++k) e->keyDown(39, false, false);  // right
         markDirty(e->visibleRect());
     }
 }
