@@ -1,7 +1,9 @@
 #include "platform/app.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -75,6 +77,26 @@ void applyShape(SDL_Window* w, const std::vector<Rect>& rects) {
     for (const Rect& r : rects) xr.push_back(XRectangle{short(r.x), short(r.y), (unsigned short)(r.w), (unsigned short)(r.h)});
     XShapeCombineRectangles(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, Unsorted);
     XFlush(info.info.x11.display);
+}
+
+// Copies part of the window buffer to the window's own surface. Where the
+// screen keeps 32-bit pixels with the same red, green and blue places (as
+// under X at depth 24), rows are copied as they are; otherwise SDL converts.
+void copyToScreen(const Bitmap& buffer, SDL_Surface* screen, const Rect& area) {
+    SDL_Surface* src = static_cast<SDL_Surface*>(buffer.native());
+    const SDL_PixelFormat* f = screen->format;
+    if (f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu) {
+        const Rect r = area.intersect(Rect{0, 0, std::min(src->w, screen->w), std::min(src->h, screen->h)});
+        for (int row = 0; row < r.h; ++row)
+            std::memcpy(static_cast<std::uint8_t*>(screen->pixels) + std::size_t(r.y + row) * std::size_t(screen->pitch) + std::size_t(r.x) * 4,
+                        static_cast<const std::uint8_t*>(src->pixels) + std::size_t(r.y + row) * std::size_t(src->pitch) + std::size_t(r.x) * 4,
+                        std::size_t(r.w) * 4);
+        return;
+    }
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_Rect s{area.x, area.y, area.w, area.h};
+    SDL_Rect d = s;
+    SDL_BlitSurface(src, &s, screen, &d);
 }
 
 // The pointer's place on the screen, asked of the X server itself (SDL's
@@ -295,11 +317,8 @@ void Application::renderIfDirty() {
             SDL_Surface* ws = SDL_GetWindowSurface(impl_->window);
             if (ws) {
                 // Only the part that changed goes to the screen.
-                SDL_Surface* src = static_cast<SDL_Surface*>(windowBuffer_->native());
-                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                copyToScreen(*windowBuffer_, ws, area);
                 SDL_Rect r{area.x, area.y, area.w, area.h};
-                SDL_Rect d = r;
-                SDL_BlitSurface(src, &r, ws, &d);
                 SDL_UpdateWindowSurfaceRects(impl_->window, &r, 1);
             }
         }
@@ -370,10 +389,8 @@ int Application::run() {
                         else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
                             // The window's contents were lost: show the whole buffer again.
                             if (SDL_Surface* ws = SDL_GetWindowSurface(impl_->window)) {
-                                SDL_Surface* src = static_cast<SDL_Surface*>(windowBuffer_->native());
-                                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
                                 if (ui_->dirty()) ui_->render(*windowBuffer_);
-                                SDL_BlitSurface(src, nullptr, ws, nullptr);
+                                copyToScreen(*windowBuffer_, ws, Rect{0, 0, windowBuffer_->width(), windowBuffer_->height()});
                                 SDL_UpdateWindowSurface(impl_->window);
                             }
                         }

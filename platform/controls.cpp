@@ -1,6 +1,8 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -27,6 +29,18 @@ void fillRect(Bitmap& target, const Rect& r, Colour c) {
 void blit(const Bitmap& src, Bitmap& target, int x, int y, const Rect& clip, bool keyed, bool blend) {
     SDL_Surface* s = sdl(src);
     if (!s || clip.empty()) return;
+    SDL_Surface* t = sdl(target);
+    if (!keyed && !blend && s->format->format == t->format->format && s->format->BytesPerPixel == 4) {
+        // Opaque pictures and the play surface: plain row copies.
+        const Rect area = clip.intersect(Rect{x, y, s->w, s->h}).intersect(Rect{0, 0, t->w, t->h});
+        if (area.empty()) return;
+        for (int row = 0; row < area.h; ++row) {
+            const auto* from = static_cast<const std::uint8_t*>(s->pixels) + std::size_t(area.y - y + row) * std::size_t(s->pitch) + std::size_t(area.x - x) * 4;
+            auto* to = static_cast<std::uint8_t*>(t->pixels) + std::size_t(area.y + row) * std::size_t(t->pitch) + std::size_t(area.x) * 4;
+            std::memcpy(to, from, std::size_t(area.w) * 4);
+        }
+        return;
+    }
     if (keyed) SDL_SetColorKey(s, SDL_TRUE, 0xFF000000u | src.key());
     else SDL_SetColorKey(s, SDL_FALSE, 0);
     SDL_SetSurfaceBlendMode(s, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

@@ -4,7 +4,7 @@
 # overwrites the record file and playing never dirties the repository.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build}
+build=$(realpath "${1:-$repo/build}")
 game=$build/game
 mkdir -p "$game/data"
 for f in "$repo"/data/*; do

@@ -89,7 +89,9 @@ TEST(EditPaste, OnlyTheFirstLineGoesInAndOtherControlCharactersStay) {
         (void)h.windowPixel(0, 0);   // the field paints whatever it holds
         h.tap(recordstest::Enter);
         EXPECT_EQ(h.shown("gameover"), !c.accepted);
-        if (c.accepted) EXPECT_EQ(h->scorebox->items.at(1), c.field);
+        if (c.accepted) {
+            EXPECT_EQ(h->scorebox->items.at(1), c.field);
+        }
     }
 }
 

@@ -1,0 +1,445 @@
+#!/usr/bin/env bash
+# The benchmarks: start time, CPU and memory of the real binary under Xvfb
+# beside a bare SDL2 window, the in-process start and media costs, and the
+# timers' accuracy on the real clock; one table at the end.
+# Usage: run-bench.sh [BUILD_FOLDER]    (builds what it needs there)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$repo/build}")
+py=/usr/bin/python3   # the interpreter that has python3-xlib
+runs=3
+
+# --- what it needs ---
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBRIK_MEDIA_TOOLS=OFF >/dev/null
+fi
+if ! cmake --build "$build" -j 8 --target tobrik2 startup_bench media_bench timer_bench >/dev/null; then
+  echo "run-bench: building tobrik2 and the benchmarks failed (is Google Benchmark installed?)" >&2
+  exit 1
+fi
+# The bare window is built by bench/CMakeLists.txt where the top file adds it, else here.
+if cmake --build "$build" -j 8 --target bare_window >/dev/null 2>&1; then
+  bare=$(find "$build" -name bare_window -type f -perm -u+x | head -n 1)
+else
+  bare=$build/bench-tools/bare_window
+  if [ ! -x "$bare" ] || [ "$repo/bench/bare_window.cpp" -nt "$bare" ]; then
+    mkdir -p "$build/bench-tools"
+    c++ -O2 -std=c++20 -Wall -Wextra "$repo/bench/bare_window.cpp" $(pkg-config --cflags --libs sdl2) -o "$bare"
+  fi
+fi
+game=$build/tobrik2
+
+work=$(mktemp -d /tmp/tobrik2-bench-XXXXXX)
+xpids=()
+cleanup() {
+  for p in "${xpids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- the helper that watches a program from its exec, with python3-xlib ---
+cat >"$work/x11.py" <<'PYEOF'
+import json
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from Xlib import X, display
+
+TICK = os.sysconf("SC_CLK_TCK")
+W, H = 619, 512
+
+
+def ticks(pid):
+    """utime + stime of the whole process, and per thread (the main thread as 'main')."""
+    with open("/proc/%d/stat" % pid) as f:
+        s = f.read()
+    fields = s[s.rfind(")") + 2:].split()
+    per = {}
+    for t in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, t)) as f:
+                ts = f.read()
+        except OSError:
+            continue
+        name = "main" if int(t) == pid else ts[ts.find("(") + 1:ts.rfind(")")] + ":" + t
+        tf = ts[ts.rfind(")") + 2:].split()
+        per[name] = int(tf[11]) + int(tf[12])
+    return int(fields[11]), int(fields[12]), per
+
+
+def rss_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return -1
+
+
+def has_audio_thread(pid):
+    for t in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, t)) as f:
+                if f.read().startswith("SDLAudio"):
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def folder(repo, music):
+    d = tempfile.mkdtemp(prefix="tobrik2-bench-")
+    os.makedirs(os.path.join(d, "data"))
+    for f in ("cursor.cur", "astobrik.ttf", "sound.oga") + (("music.ogg",) if music else ()):
+        shutil.copy(os.path.join(repo, "data", f), os.path.join(d, "data", f))
+    return d
+
+
+def audio_env(kind):
+    if kind == "disk":
+        return {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null"}
+    return {"SDL_AUDIODRIVER": "dummy"}
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Run:
+    """One program started under the current display, timed from its exec."""
+
+    def __init__(self, argv, cwd, env):
+        self.d = display.Display()
+        self.root = self.d.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.d.sync()
+        e = dict(os.environ)
+        e.update(env)
+        self.cwd = cwd
+        self.t0 = time.monotonic()
+        self.proc = subprocess.Popen(argv, cwd=cwd, env=e, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.win = None
+
+    def first_frame(self, timeout=10.0):
+        """Seconds from exec until a mapped window of the game's size shows
+        a non-black pixel in its middle (the root is black: Xvfb -br)."""
+        end = self.t0 + timeout
+        while time.monotonic() < end:
+            if self.win is None:
+                select.select([self.d], [], [], 0.002)
+                while self.d.pending_events():
+                    ev = self.d.next_event()
+                    if ev.type == X.MapNotify:
+                        g = ev.window.get_geometry()
+                        if (g.width, g.height) == (W, H):
+                            self.win = ev.window
+                continue
+            try:
+                img = self.win.get_image(W // 2 - 2, H // 2 - 2, 4, 4, X.ZPixmap, 0xFFFFFFFF)
+            except Exception:
+                continue
+            if any(b for i, b in enumerate(img.data) if i % 4 != 3):
+                return time.monotonic() - self.t0
+            time.sleep(0.0005)
+        raise RuntimeError("no first frame within %.0f s" % timeout)
+
+    def origin(self):
+        t = self.win.translate_coords(self.root, 0, 0)
+        return -t.x, -t.y
+
+    def sleep_until(self, t):
+        d = self.t0 + t - time.monotonic()
+        if d > 0:
+            time.sleep(d)
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.d.close()
+        shutil.rmtree(self.cwd, ignore_errors=True)
+
+
+def start(what, binary, repo, audio):
+    if what == "game":
+        r = Run([binary], folder(repo, True), audio_env(audio))
+    else:
+        r = Run([binary, "5"], tempfile.mkdtemp(prefix="tobrik2-bench-"), {})
+    try:
+        out = {"start_ms": 1000 * r.first_frame()}
+        if what == "game":
+            time.sleep(0.3)
+            out["audio_thread"] = has_audio_thread(r.proc.pid)
+        return out
+    finally:
+        r.end()
+
+
+def play(stop):
+    """Sweeps the figure left and right and throws every 0.3 s."""
+    key, switched = "Right", time.monotonic()
+    xdo("keydown", key)
+    while not stop.is_set():
+        xdo("key", "Up")
+        if time.monotonic() - switched > 1.2:
+            xdo("keyup", key)
+            key = "Left" if key == "Right" else "Right"
+            xdo("keydown", key)
+            switched = time.monotonic()
+        stop.wait(0.3)
+    xdo("keyup", key)
+
+
+def cpu(scenario, binary, repo, audio, shot):
+    """CPU share over 10 s (after the 6 s intro; in a round from 22.5 s into
+    it, when the clock bonus is out too) and VmRSS 10 s after exec."""
+    if scenario == "bare":
+        r = Run([binary, "20"], tempfile.mkdtemp(prefix="tobrik2-bench-"), {})
+    else:
+        r = Run([binary], folder(repo, scenario != "idle-off"), audio_env(audio))
+    out, stop, player = {}, threading.Event(), None
+    try:
+        r.first_frame()
+        pid = r.proc.pid
+        begin = 6.0
+        if scenario == "round":
+            wx, wy = r.origin()
+            r.sleep_until(6.6)
+            # Hovering start1 (menu 17,15 + 114,153) shows start2; its click opens the mode choice.
+            xdo("mousemove", wx + 17 + 114 + 40, wy + 15 + 153 + 16)
+            time.sleep(0.3)
+            xdo("click", 1)
+            time.sleep(0.5)
+            # The mode-1 picture (mode choice 17,24 + 40,120, 220 x 170).
+            xdo("mousemove", wx + 17 + 40 + 110, wy + 24 + 120 + 85)
+            time.sleep(0.2)
+            xdo("click", 1)
+            begin = time.monotonic() - r.t0 + 22.5
+            player = threading.Thread(target=play, args=(stop,))
+            player.start()
+        r.sleep_until(begin)
+        u0, s0, p0 = ticks(pid)
+        w0 = time.monotonic()
+        if begin < 10.0:
+            r.sleep_until(10.0)
+            out["rss_kb"] = rss_kb(pid)
+        time.sleep(max(0.0, w0 + 10.0 - time.monotonic()))
+        u1, s1, p1 = ticks(pid)
+        wall = time.monotonic() - w0
+        pct = lambda t: 100.0 * t / TICK / wall
+        out["cpu_pct"] = pct(u1 + s1 - u0 - s0)
+        out["user_pct"] = pct(u1 - u0)
+        out["sys_pct"] = pct(s1 - s0)
+        out["threads_pct"] = {k: round(pct(v - p0.get(k, 0)), 2) for k, v in p1.items()}
+        if "rss_kb" not in out:
+            out["rss_kb"] = rss_kb(pid)
+        if shot:
+            subprocess.run(["import", "-window", "root", shot], check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if r.proc.poll() is not None:
+            raise RuntimeError("the program ended early")
+    finally:
+        stop.set()
+        if player:
+            player.join()
+        r.end()
+    return out
+
+
+def main():
+    mode, binary, repo, audio = sys.argv[1:5]
+    shot = sys.argv[5] if len(sys.argv) > 5 else ""
+    try:
+        out = start(mode[6:], binary, repo, audio) if mode.startswith("start-") else cpu(mode, binary, repo, audio, shot)
+    except Exception as e:
+        out = {"error": str(e)}
+    out["mode"] = mode
+    print(json.dumps(out))
+
+
+main()
+PYEOF
+
+# --- the table, from the JSON lines and Google Benchmark's JSON files ---
+cat >"$work/table.py" <<'PYEOF'
+import glob
+import json
+import os
+import statistics
+import sys
+
+work = sys.argv[1]
+
+
+def lines(name):
+    out = []
+    for f in sorted(glob.glob(os.path.join(work, name))):
+        with open(f) as h:
+            for l in h:
+                l = l.strip()
+                if l.startswith("{"):
+                    out.append(json.loads(l))
+    return out
+
+
+def med(rows, key):
+    v = [r[key] for r in rows if key in r]
+    return statistics.median(v) if v else None
+
+
+def gb_median(pattern, bench, field="cpu_time"):
+    """The median aggregate of a benchmark (repetitions), in ms."""
+    for f in glob.glob(os.path.join(work, pattern)):
+        with open(f) as h:
+            data = json.load(h)
+        for b in data.get("benchmarks", []):
+            if b.get("run_name") == bench and b.get("aggregate_name") == "median":
+                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+                return b[field] * scale
+    return None
+
+
+rows = []   # (measure, game, bare, unit, target text, passed)
+
+
+def row(measure, game, bare, unit, limit, fmt="%.1f"):
+    # Judged on the figure as printed, so a shown "8.00" never passes "< 8".
+    ok = None if game is None else float(fmt % game) < limit
+    rows.append((measure, game, bare, unit, "< " + (fmt % limit) + " " + unit, ok, fmt))
+
+
+starts = lines("start-game-*.json")
+bstarts = lines("start-bare-*.json")
+row("start: exec to first frame", med(starts, "start_ms"), med(bstarts, "start_ms"), "ms", 90, "%.0f")
+cpu = {s: lines("cpu-%s-*.json" % s) for s in ("idle-off", "idle-on", "round", "bare")}
+bare_cpu = med(cpu["bare"], "cpu_pct")
+row("CPU, menu idle, music off", med(cpu["idle-off"], "cpu_pct"), bare_cpu, "% core", 0.5, "%.2f")
+row("CPU, menu idle, music on", med(cpu["idle-on"], "cpu_pct"), bare_cpu, "% core", 2, "%.2f")
+row("CPU, mode-1 round", med(cpu["round"], "cpu_pct"), bare_cpu, "% core", 8, "%.2f")
+rss = med(cpu["idle-on"], "rss_kb")
+brss = med(cpu["bare"], "rss_kb")
+row("VmRSS 10 s after exec (music on)", rss / 1024 if rss else None, brss / 1024 if brss else None, "MB", 40)
+row("form + first frame, in-process CPU", gb_median("startup.json", "BM_FormAndFirstFrame"), None, "ms", 100)
+row("decode every embedded medium", gb_median("media.json", "BM_AllMedia"), None, "ms", 60)
+
+timers = []
+for f in sorted(glob.glob(os.path.join(work, "timer-*.json"))):
+    with open(f) as h:
+        for b in json.load(h).get("benchmarks", []):
+            if b.get("run_type") == "iteration" and "timer1" in b:
+                timers.append(b)
+for key, label in (("timer1", "Timer1 (movers) ticks"), ("timer3", "Timer3 (round clock) ticks"), ("frames", "DXTimer1 frames")):
+    got = med(timers, key)
+    exp = med(timers, "expected_" + key)
+    dev = med(timers, key + "_dev_pct")
+    ok = None if dev is None else abs(dev) <= 1.0
+    game = None if got is None else "%d / %d (%+.2f %%)" % (got, exp, dev)
+    rows.append(("30 s headless: " + label, game, None, "", "within 1 %", ok, "%s"))
+
+print()
+print("%-38s %22s %12s %8s  %-16s %s" % ("measure (median of 3)", "game", "bare window", "ratio", "target", "result"))
+print("-" * 110)
+failed = 0
+for measure, game, bare, unit, target, ok, fmt in rows:
+    if isinstance(game, str):
+        g = game
+    else:
+        g = "-" if game is None else (fmt % game) + " " + unit
+    b = "-" if bare is None else (fmt % bare) + " " + unit
+    ratio = "%.2f" % (game / bare) if isinstance(game, float) and bare else "-"
+    res = "n/a" if ok is None else ("pass" if ok else "FAIL")
+    failed += ok is False
+    print("%-38s %22s %12s %8s  %-16s %s" % (measure, g, b, ratio, target, res))
+print()
+for s in ("idle-off", "idle-on", "round", "bare"):
+    for r in cpu[s]:
+        if "error" in r:
+            print("cpu %s: error: %s" % (s, r["error"]))
+    good = sorted((r for r in cpu[s] if "cpu_pct" in r), key=lambda r: r["cpu_pct"])
+    if good:
+        r = good[len(good) // 2]   # the median run
+        if "threads_pct" in r:
+            print("%-9s user %.2f %%, system %.2f %%, per thread %s" % (s, r["user_pct"], r["sys_pct"], r["threads_pct"]))
+for r in starts + bstarts:
+    if "error" in r:
+        print("start: error: %s" % r["error"])
+print("(per-thread figures: the median run; the music worker is the second 'tobrik2' thread)")
+print("timers: movers lateness mean %s us, max %s us" % (med(timers, "timer1_late_mean_us"), med(timers, "timer1_late_max_us")))
+print("%d of %d rows miss their target" % (failed, len(rows)))
+PYEOF
+
+# --- Xvfb: one display per program that runs at the same time ---
+declare -a displays=()
+n=150
+while [ ${#displays[@]} -lt $((4 * runs)) ] && [ $n -lt 400 ]; do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    Xvfb ":$n" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
+    xpids+=($!)
+    displays+=("$n")
+  fi
+  n=$((n + 1))
+done
+for d in "${displays[@]}"; do
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+done
+
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores"
+
+# --- 1. start ---
+echo "== start: exec to first frame, $runs runs each"
+audio=disk
+for i in $(seq "$runs"); do
+  DISPLAY=":${displays[0]}" $py "$work/x11.py" start-game "$game" "$repo" "$audio" | tee "$work/start-game-$i.json"
+  if [ "$i" = 1 ] && grep -q '"audio_thread": false' "$work/start-game-1.json"; then
+    echo "   (the disk audio driver did not open: using dummy)"
+    audio=dummy
+  fi
+  DISPLAY=":${displays[0]}" $py "$work/x11.py" start-bare "$bare" "$repo" "$audio" | tee "$work/start-bare-$i.json"
+done
+
+# --- 2, 3. CPU and memory: every run on its own display, all at once ---
+echo "== CPU and memory: menu idle (music off, on), mode-1 round, bare window; about 40 s"
+k=0
+cpids=()
+for i in $(seq "$runs"); do
+  for s in idle-off idle-on round bare; do
+    prog=$game
+    [ "$s" = bare ] && prog=$bare
+    shot=""
+    [ "$s" = round ] && [ "$i" = 1 ] && shot=/tmp/tobrik2-bench-round.png
+    DISPLAY=":${displays[$k]}" $py "$work/x11.py" "$s" "$prog" "$repo" "$audio" $shot >"$work/cpu-$s-$i.json" &
+    cpids+=($!)
+    k=$((k + 1))
+  done
+done
+for p in "${cpids[@]}"; do wait "$p" || true; done
+cat "$work"/cpu-*.json
+
+# --- 5. timers (30 s of real time, three at once) beside 4. the in-process benchmarks ---
+echo "== timers: three headless 30 s rounds at once; meanwhile the in-process benchmarks"
+tpids=()
+for i in $(seq "$runs"); do
+  (cd "$work" && "$build/timer_bench" --benchmark_out="$work/timer-$i.json" --benchmark_out_format=json >/dev/null 2>&1) &
+  tpids+=($!)
+done
+gb=(--benchmark_repetitions=$runs --benchmark_report_aggregates_only=true --benchmark_out_format=json)
+(cd "$work" && "$build/startup_bench" "${gb[@]}" --benchmark_out="$work/startup.json" 2>/dev/null)
+(cd "$work" && "$build/media_bench" "${gb[@]}" --benchmark_out="$work/media.json" 2>/dev/null)
+# Not in the table: where a round's frame goes in-process (frame handler, and with the window's render).
+if cmake --build "$build" -j 8 --target present_bench >/dev/null 2>&1; then
+  (cd "$work" && TOBRIK_SOURCE_DIR="$repo" "$build/present_bench" "${gb[@]}" 2>/dev/null | grep -E '^Benchmark|_median')
+fi
+for p in "${tpids[@]}"; do wait "$p" || true; done
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores"
+
+$py "$work/table.py" "$work"
