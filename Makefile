@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Warnings are errors in CI; a player's build only warns.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: run test bench deps build clean
+.PHONY: run test bench soak deps build clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +22,10 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTOBRIK_SANITIZE=ON -DTOBRIK_WERROR=$(WERROR) -DTOBRIK_BENCH=OFF -DTOBRIK_MEDIA_TOOLS=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests harness_tests
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E 'xvfb|media'
+	scripts/run-fuzz.sh $(BUILD)/fuzz 60
+
+soak: build
+	scripts/run-soak.sh $(BUILD)
 
 bench: build
 	scripts/run-bench.sh $(BUILD)

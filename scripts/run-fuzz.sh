@@ -16,6 +16,13 @@ clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer \
 # The seeds stay as they are; what the fuzzer finds goes into the build folder.
 work="$out/fuzz-corpus"
 mkdir -p "$work"
+# The target saves real files now and then; each save syncs, so use memory.
+base=/tmp
+[ -w /dev/shm ] && base=/dev/shm
+saves=$(mktemp -d "$base/tobrik2-fuzz.XXXXXX")
+trap 'rm -rf "$saves"' EXIT
 cd "$out"
-exec "$bin" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
-  -artifact_prefix="$out/" "$work" "$repo/tests/fuzz/corpus"
+status=0
+TOBRIK_FUZZ_SAVE_DIR="$saves" "$bin" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
+  -artifact_prefix="$out/" "$work" "$repo/tests/fuzz/corpus" || status=$?
+exit $status

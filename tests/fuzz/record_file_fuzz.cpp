@@ -158,13 +158,31 @@ void checkStrToInt(std::string_view text) {
     }
 }
 
+std::string& saveDir() {
+    static std::string dir;
+    return dir;
+}
+
+void removeSaveDir() {
+    if (saveDir().empty()) return;
+    ::unlink((saveDir() + "/sound.oga").c_str());
+    ::rmdir(saveDir().c_str());
+}
+
 // Saves the lines to a real file and loads them back; no temporary is left.
 void checkSaveLoad(const std::vector<std::string>& lines) {
-    static std::string dir;
+    std::string& dir = saveDir();
     if (dir.empty()) {
-        char templ[] = "/tmp/tobrik2-fuzz-XXXXXX";
-        if (!mkdtemp(templ)) fail("mkdtemp");
-        dir = templ;
+        // run-fuzz.sh hands over a folder (on a memory file system where it
+        // can: the save syncs to disk) and removes it even after a crash.
+        if (const char* given = std::getenv("TOBRIK_FUZZ_SAVE_DIR"); given && *given) {
+            dir = given;
+        } else {
+            std::string templ = "/tmp/tobrik2-fuzz-XXXXXX";
+            if (!mkdtemp(templ.data())) fail("mkdtemp");
+            dir = templ;
+            std::atexit(removeSaveDir);
+        }
     }
     const std::string path = dir + "/sound.oga";
     records::saveLines(path, lines);

@@ -244,8 +244,8 @@ std::string percentDecode(const std::string& s) {
 }  // namespace
 
 TEST(BrowserHandOff, ShellSyntaxInTheMailTextReachesTheHookAsOneEncodedArgument) {
-    // The field keeps no control characters when typed or pasted, but the
-    // address must carry whatever text the field holds, line breaks too.
+    // No line break can be typed into the field, but the address must carry
+    // whatever text the field holds, line breaks too.
     const std::string typed = "a+b&c d@x\"; $(touch /tmp/pwned) `id` 'q'|>";
     const std::string withBreaks = "x\r\ny\nz;$(reboot)";
     for (const std::string& text : {typed, withBreaks}) {
