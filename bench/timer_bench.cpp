@@ -4,47 +4,21 @@
 // nominal rates. Target: every count within 1 %. TOBRIK_TIMER_SECONDS
 // shortens the run for a quick look.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "bench/bench_setup.h"
 #include "platform/app.h"
 #include "platform/timer.h"
 #include "shell/form.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// A game folder with the shipped data files; the process works in it.
-class GameFolder {
-public:
-    GameFolder() {
-        std::string templ = (fs::temp_directory_path() / "tobrik2-timer-bench-XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = templ;
-        // The build passes this file by its absolute path; the repository is two up.
-        const fs::path repo = fs::path(__FILE__).parent_path().parent_path();
-        fs::create_directories(fs::path(dir_) / "data");
-        for (const char* f : {"cursor.cur", "astobrik.ttf", "music.ogg", "sound.oga"})
-            if (fs::exists(repo / "data" / f)) fs::copy_file(repo / "data" / f, fs::path(dir_) / "data" / f);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::current_path(old_, ec);
-        fs::remove_all(dir_, ec);
-    }
-
-private:
-    fs::path dir_, old_;
-};
+using bench::GameFolder;
+using bench::headless;
 
 int runSeconds() {
     const char* s = std::getenv("TOBRIK_TIMER_SECONDS");
@@ -67,11 +41,8 @@ double deviationPct(long got, double expected) { return 100.0 * (double(got) - e
 void BM_TimerAccuracy(benchmark::State& state) {
     const int seconds = runSeconds();
     for (auto _ : state) {
-        GameFolder folder;
-        platform::AppOptions o;
-        o.headless = true;
-        o.errorBoxes = false;
-        platform::Application app(o);
+        GameFolder folder("tobrik2-timer-bench");
+        platform::Application app(headless());
         TForm1 form(app);
         long movers = 0, roundClock = 0, frames = 0;
         bool counting = false;

@@ -41,12 +41,8 @@ media::Image plaque(const media::Image& field, int fx, int fy, int w, int h, int
     // A gloss on the upper half.
     cairo_save(cr);
     roundRect(cr, x + 3, y + 3, pw - 6, 14, 10);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y + 3, 0, y + 17);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.22);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
-    cairo_set_source(cr, g);
+    verticalGradient(cr, y + 3, y + 17, Colour{1, 1, 1, 0.22}, Colour{1, 1, 1, 0});
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     cairo_restore(cr);
     // The dark window the white numbers are written into.
     roundRect(cr, vx + 7, vy + 38, vw - 14, vh - 44, 8);

@@ -72,19 +72,7 @@ void checkKeyCorner(const std::string& what, const Image& img, media::Rgb key) {
 
 void savePng(const Image& img, const fs::path& path) {
     fs::create_directories(path.parent_path());
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.w, img.h);
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) {
-            const std::uint8_t* p = img.at(x, y);
-            const unsigned a = p[3];
-            *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4) =
-                (a << 24) | (((p[0] * a + 127) / 255) << 16) | (((p[1] * a + 127) / 255) << 8) |
-                ((p[2] * a + 127) / 255);
-        }
-    cairo_surface_mark_dirty(s);
+    cairo_surface_t* s = kit::toSurface(img);
     cairo_surface_write_to_png(s, path.c_str());
     cairo_surface_destroy(s);
 }

@@ -42,12 +42,8 @@ void frameBand(cairo_t* cr) {
     cairo_rectangle(cr, in, in, W - 2 * in, H + 20);
     cairo_clip(cr);
     cairo_rectangle(cr, 0, 0, W, H);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, H);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.36, 0.23, 0.13);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.25, 0.16, 0.09);
-    cairo_set_source(cr, p);
+    verticalGradient(cr, 0, H, Colour{0.36, 0.23, 0.13}, Colour{0.25, 0.16, 0.09});
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     // A light bevel line along the outer part and a dark lip at the inner edge.
     cairo_set_line_width(cr, 1.4);
     setColour(cr, shade(pal::woodDark, 1.18));
@@ -81,23 +77,15 @@ void cloud(cairo_t* cr, double cx, double cy, double s) {
     cairo_save(cr);
     path();
     cairo_clip(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - 0.2 * s, 0, cy + 0.8 * s);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.78, 0.88, 0.96, 0);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.78, 0.88, 0.96, 1);
-    cairo_set_source(cr, p);
+    verticalGradient(cr, cy - 0.2 * s, cy + 0.8 * s, Colour{0.78, 0.88, 0.96, 0}, Colour{0.78, 0.88, 0.96, 1});
     cairo_paint(cr);
-    cairo_pattern_destroy(p);
     cairo_restore(cr);
 }
 
 void sun(cairo_t* cr, double cx, double cy, double r) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r * 0.8, cx, cy, r * 2.6);
-    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.96, 0.75, 0.75);
-    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.96, 0.75, 0);
     cairo_arc(cr, cx, cy, r * 2.6, 0, 2 * M_PI);
-    cairo_set_source(cr, glow);
+    radialGradient(cr, cx, cy, r * 0.8, cx, cy, r * 2.6, Colour{1, 0.96, 0.75, 0.75}, Colour{1, 0.96, 0.75, 0});
     cairo_fill(cr);
-    cairo_pattern_destroy(glow);
     cairo_set_line_width(cr, 3.2);
     setColour(cr, hex(0xffc21f, 0.85));
     for (int i = 0; i < 12; ++i) {
@@ -107,12 +95,8 @@ void sun(cairo_t* cr, double cx, double cy, double r) {
         cairo_stroke(cr);
     }
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.97, 0.72);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1, 0.8, 0.2);
-    cairo_set_source(cr, p);
+    radialGradient(cr, cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r, Colour{1, 0.97, 0.72}, Colour{1, 0.8, 0.2});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1.8);
     setColour(cr, hex(0xd98c1a));
     cairo_stroke(cr);
@@ -192,12 +176,9 @@ void tree(cairo_t* cr, double x, double y, double s) {
     fillStroke(cr, pal::woodDark, 1.4);
     cairo_new_path(cr);
     cairo_arc(cr, x, y - 12 * s, 9 * s, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(x - 3 * s, y - 16 * s, s, x, y - 12 * s, 9 * s);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.55, 0.82, 0.38);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.25, 0.56, 0.18);
-    cairo_set_source(cr, p);
+    radialGradient(cr, x - 3 * s, y - 16 * s, s, x, y - 12 * s, 9 * s,
+                   Colour{0.55, 0.82, 0.38}, Colour{0.25, 0.56, 0.18});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1.5);
     setColour(cr, pal::ink);
     cairo_stroke(cr);
@@ -332,13 +313,10 @@ void knot(cairo_t* cr, double x, double y, double s) {
 }
 
 void dropShadow(cairo_t* cr, double cx, double cy, double r) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx + 4, cy + 5, r * 0.7, cx + 4, cy + 5, r * 1.15);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.2, 0.1, 0.04, 0.35);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.2, 0.1, 0.04, 0);
     cairo_arc(cr, cx + 4, cy + 5, r * 1.15, 0, 2 * M_PI);
-    cairo_set_source(cr, p);
+    radialGradient(cr, cx + 4, cy + 5, r * 0.7, cx + 4, cy + 5, r * 1.15,
+                   Colour{0.2, 0.1, 0.04, 0.35}, Colour{0.2, 0.1, 0.04, 0});
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 void cup(cairo_t* cr, double cx, double cy) {
@@ -359,12 +337,8 @@ void cup(cairo_t* cr, double cx, double cy) {
     cairo_arc(cr, cx, cy, 17, 0, 2 * M_PI);
     fillStroke(cr, pal::white, 2.0);
     cairo_arc(cr, cx, cy, 13, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - 4, cy - 4, 2, cx, cy, 13);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.62, 0.38, 0.2);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.36, 0.2, 0.1);
-    cairo_set_source(cr, p);
+    radialGradient(cr, cx - 4, cy - 4, 2, cx, cy, 13, Colour{0.62, 0.38, 0.2}, Colour{0.36, 0.2, 0.1});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1.4);
     setColour(cr, pal::ink);
     cairo_stroke(cr);
@@ -390,12 +364,8 @@ void cheesePlate(cairo_t* cr, double cx, double cy) {
     // A wedge of cheese.
     const Pt a{cx - 16, cy + 12}, b{cx + 14, cy + 10}, c{cx - 4, cy - 18};
     polygon(cr, {a, b, c});
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx, cy - 18, cx, cy + 12);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.9, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1, 0.78, 0.2);
-    cairo_set_source(cr, p);
+    verticalGradient(cr, cy - 18, cy + 12, Colour{1, 0.9, 0.45}, Colour{1, 0.78, 0.2});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 1.8);
     setColour(cr, pal::ink);
     cairo_stroke(cr);
@@ -461,13 +431,10 @@ media::Image drawTable() {
     knot(cr, 70, 330, 2.2);
 
     // Soft darkening towards the rim.
-    cairo_pattern_t* v = cairo_pattern_create_radial(W / 2.0, H / 2.0, 180, W / 2.0, H / 2.0, 420);
-    cairo_pattern_add_color_stop_rgba(v, 0, 0.2, 0.1, 0.04, 0);
-    cairo_pattern_add_color_stop_rgba(v, 1, 0.2, 0.1, 0.04, 0.28);
     cairo_rectangle(cr, 0, 0, W, H);
-    cairo_set_source(cr, v);
+    radialGradient(cr, W / 2.0, H / 2.0, 180, W / 2.0, H / 2.0, 420,
+                   Colour{0.2, 0.1, 0.04, 0}, Colour{0.2, 0.1, 0.04, 0.28});
     cairo_fill(cr);
-    cairo_pattern_destroy(v);
 
     cup(cr, 56, 212);
     sugarCube(cr, 58, 262, 0.3);

@@ -83,12 +83,8 @@ void bastion(cairo_t* cr) {
     // Stone bastion.
     cairo_new_path(cr);
     ellipse(cr, 0, 0, 60, 54);
-    cairo_pattern_t* p = cairo_pattern_create_radial(10, 10, 8, 0, 0, 60);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.96, 0.92, 0.82);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.80, 0.73, 0.60);
-    cairo_set_source(cr, p);
+    radialGradient(cr, 10, 10, 8, 0, 0, 60, Colour{0.96, 0.92, 0.82}, Colour{0.80, 0.73, 0.60});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     cairo_save(cr);
     cairo_clip(cr);
     // Courses of blocks round the platform.
@@ -219,12 +215,8 @@ media::Image cannon(double dx, double dy) {
     {
         const double rx = 12.6, hw = 5.6;
         roundRect(cr, rx, -hw, 4.4, 2 * hw, 1.3);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, -hw, 0, hw);
-        cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.93, 0.62);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.72, 0.52, 0.14);
-        cairo_set_source(cr, p);
+        verticalGradient(cr, -hw, hw, Colour{1.0, 0.93, 0.62}, Colour{0.72, 0.52, 0.14});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
         cairo_set_line_width(cr, 1.2);
         setColour(cr, pal::ink);
         cairo_stroke(cr);
@@ -256,12 +248,8 @@ void beachBall(cairo_t* cr) {
         cairo_fill(cr);
     }
     // Shade towards the lower right.
-    cairo_pattern_t* p = cairo_pattern_create_radial(7, 6, 2, cx, cy, r * 1.1);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.25, 0.05, 0.02, 0.35);
-    cairo_set_source(cr, p);
+    radialGradient(cr, 7, 6, 2, cx, cy, r * 1.1, Colour{0, 0, 0, 0}, Colour{0.25, 0.05, 0.02, 0.35});
     cairo_paint(cr);
-    cairo_pattern_destroy(p);
     cairo_restore(cr);
     circle(cr, px, py, 2.0);
     fillStroke(cr, pal::white, 0.9);

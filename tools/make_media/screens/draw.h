@@ -1,72 +1,23 @@
-// Small drawing kit on top of Cairo shared by every screen picture.
+// The screen pictures' side of the drawing kit: their canvas, image filters
+// and laid-out text.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include <cairo.h>
 
+#include "tools/make_media/common/draw_kit.h"
 #include "tools/make_media/common/encode.h"
-
-typedef struct FT_LibraryRec_* FT_Library;
-typedef struct FT_FaceRec_* FT_Face;
 
 namespace screens {
 
-struct Colour {
-    double r = 0, g = 0, b = 0, a = 1;
-};
-Colour hex(std::uint32_t rgb, double alpha = 1.0);
-Colour mix(Colour a, Colour b, double t);
+using namespace kit;
 
-// The game's palette.
-namespace pal {
-inline const Colour ink = hex(0x2b1d14);
-inline const Colour skyTop = hex(0x7ec8f0), skyLow = hex(0xd8f1ff);
-inline const Colour grass = hex(0x6cc04a), grassDark = hex(0x3f8a2e);
-inline const Colour wood = hex(0xc98a4b), woodDark = hex(0x8a5a2b), woodLight = hex(0xe8b878);
-inline const Colour sun = hex(0xffd23f), tomato = hex(0xe8553d), orange = hex(0xff8000);
-inline const Colour cream = hex(0xfff6e0), navy = hex(0x1f2f6b), white = hex(0xffffff);
-}  // namespace pal
-
-// The display font, read straight from its file so the result does not depend
-// on the fonts the machine happens to have.
-class Font {
-public:
-    explicit Font(const std::string& path);
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    cairo_font_face_t* face() const { return face_; }
-
-private:
-    FT_Library lib_ = nullptr;
-    FT_Face ft_ = nullptr;
-    cairo_font_face_t* face_ = nullptr;
-};
-
-class Canvas {
+// Grey antialiasing; text unhinted, so its metrics do not snap to pixels.
+class Canvas : public kit::CanvasBase {
 public:
     Canvas(int width, int height);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    cairo_t* cr() const { return cr_; }
-    int w() const { return w_; }
-    int h() const { return h_; }
-    media::Image image() const;  // straight RGBA, with alpha
-
-private:
-    int w_, h_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
 };
-
-void setColour(cairo_t* cr, Colour c);
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
-void verticalGradient(cairo_t* cr, double y0, double y1, Colour top, Colour bottom);
-// Fill the current path with `fill`, then stroke it with the outline.
-void fillStroke(cairo_t* cr, Colour fill, double lineWidth, Colour line = pal::ink);
-void paintImage(cairo_t* cr, const media::Image& img, double x, double y);
 
 media::Image crop(const media::Image& img, int x, int y, int w, int h);
 media::Image desaturate(const media::Image& img, double keep, double brightness);

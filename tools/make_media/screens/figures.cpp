@@ -6,15 +6,6 @@
 namespace screens {
 
 namespace {
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 double line(double r) { return std::clamp(r * 0.16, 1.2, 2.5); }
 }  // namespace
 
@@ -50,11 +41,8 @@ void drawFly(cairo_t* cr, double cx, double cy, double r, double tilt) {
     // Body.
     ellipse(cr, 0, 0, r, r * 0.92);
     {
-        cairo_pattern_t* p = cairo_pattern_create_radial(-r * 0.35, -r * 0.4, r * 0.1, 0, 0, r * 1.1);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.42, 0.44, 0.62);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.16, 0.16, 0.27);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+        radialGradient(cr, -r * 0.35, -r * 0.4, r * 0.1, 0, 0, r * 1.1,
+                       Colour{0.42, 0.44, 0.62}, Colour{0.16, 0.16, 0.27});
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, lw);
         setColour(cr, pal::ink);
@@ -129,11 +117,7 @@ void drawSun(cairo_t* cr, double cx, double cy, double r) {
     }
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.95, 0.6);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1, 0.82, 0.25);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    radialGradient(cr, cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r, Colour{1, 0.95, 0.6}, Colour{1, 0.82, 0.25});
     cairo_fill_preserve(cr);
     setColour(cr, pal::ink);
     cairo_stroke(cr);

@@ -19,7 +19,7 @@ using media::Image;
 
 namespace {
 
-const char* const kFontPath = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+const char* const kFontPath = kit::kDisplayFontPath;
 const char* const kFontLicence = "/usr/share/doc/fonts-comfortaa/copyright";
 
 struct Output {
@@ -27,15 +27,6 @@ struct Output {
     std::string picture(const std::string& name) const { return root + "/assets/media/pictures/" + name; }
     void jpeg(const std::string& name, const Image& img) const {
         media::writeFile(picture(name + ".jpg"), media::encodeJpeg(opaque(img), 90));
-    }
-};
-
-// Deterministic noise for the wood grain.
-struct Lcg {
-    std::uint32_t s;
-    double next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / double(1u << 24);
     }
 };
 
@@ -119,11 +110,7 @@ Image makeSkin() {
     for (auto& s : studs) {
         cairo_new_path(cr);
         cairo_arc(cr, s[0], s[1], 2.6, 0, 2 * M_PI);
-        cairo_pattern_t* p = cairo_pattern_create_radial(s[0] - 0.8, s[1] - 0.8, 0.3, s[0], s[1], 2.6);
-        cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.95, 0.7);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.75, 0.55, 0.2);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+        radialGradient(cr, s[0] - 0.8, s[1] - 0.8, 0.3, s[0], s[1], 2.6, Colour{1, 0.95, 0.7}, Colour{0.75, 0.55, 0.2});
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 1);
         setColour(cr, pal::ink);
@@ -156,11 +143,7 @@ Image exitButton(const Image& skin) {
     paintImage(cr, crop(skin, 412, 496, 13, 13), 0, 0);
     cairo_new_path(cr);
     cairo_arc(cr, 6.5, 6.5, 5.6, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(5, 4.5, 0.5, 6.5, 6.5, 6);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.55, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.8, 0.22, 0.15);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    radialGradient(cr, 5, 4.5, 0.5, 6.5, 6.5, 6, Colour{1, 0.55, 0.45}, Colour{0.8, 0.22, 0.15});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.2);
     setColour(cr, pal::ink);
@@ -469,11 +452,7 @@ Image logoTeam(const Font& font) {
     cairo_paint(cr);
     cairo_new_path(cr);
     cairo_arc(cr, 52, 50, 38, 0, 2 * M_PI);
-    cairo_pattern_t* p = cairo_pattern_create_radial(42, 38, 4, 52, 50, 40);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.93, 0.6);
-    cairo_pattern_add_color_stop_rgb(p, 1, 1, 0.78, 0.2);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    radialGradient(cr, 42, 38, 4, 52, 50, 40, Colour{1, 0.93, 0.6}, Colour{1, 0.78, 0.2});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2.5);
     setColour(cr, pal::ink);
