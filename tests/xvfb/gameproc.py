@@ -13,11 +13,18 @@ TITLE = "Tobrik 2: Zandover"
 
 
 class Game:
-    def __init__(self, binary, repo, data_files=("cursor.cur", "astobrik.ttf", "music.ogg", "sound.oga"), env=None):
+    def __init__(self, binary, repo, data_files=("cursor.cur", "astobrik.ttf", "music.ogg", "sound.oga"), env=None,
+                 record_file=None):
+        """record_file: bytes to put in data/sound.oga instead of the shipped file."""
         self.dir = tempfile.mkdtemp(prefix="tobrik2-xvfb-")
         os.makedirs(os.path.join(self.dir, "data"))
         for f in data_files:
+            if record_file is not None and f == "sound.oga":
+                continue
             shutil.copy(os.path.join(repo, "data", f), os.path.join(self.dir, "data", f))
+        if record_file is not None:
+            with open(os.path.join(self.dir, "data", "sound.oga"), "wb") as out:
+                out.write(record_file)
         self.d = display.Display()
         self.root = self.d.screen().root
         # Windows that were there before belong to someone else.
@@ -109,3 +116,13 @@ def pixels(d, root, x, y, w, h):
 
 def xdo(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def hover_click(x, y):
+    """The plain picture lights its twin under the pointer; the click lands on the light."""
+    xdo("mousemove", x - 3, y - 2)
+    time.sleep(0.15)
+    xdo("mousemove", x, y)
+    time.sleep(0.3)
+    xdo("click", 1)
+    time.sleep(0.4)

@@ -8,7 +8,7 @@ import tempfile
 import time
 import urllib.parse
 
-from gameproc import Game, xdo
+from gameproc import Game, hover_click, xdo
 
 MAIL = 'a+b&c d@x"; $(touch /tmp/pwned)'
 CANARY = "/tmp/pwned"
@@ -23,14 +23,6 @@ def fake_browser(folder, log):
     os.chmod(path, stat.S_IRWXU)
 
 
-def hover_click(x, y):
-    # The item lights up under the pointer first; the click lands on the light.
-    xdo("mousemove", x - 3, y - 2)
-    time.sleep(0.15)
-    xdo("mousemove", x, y)
-    time.sleep(0.3)
-    xdo("click", 1)
-    time.sleep(0.4)
 
 
 def wait_for(pred, timeout):

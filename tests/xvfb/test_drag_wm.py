@@ -1,6 +1,5 @@
 """With a window manager (openbox) the skin drag moves the window too, and
 the window stays borderless and shaped."""
-import os
 import subprocess
 import sys
 import time

@@ -4,15 +4,13 @@ record, so the round is played (the figure moved, balls thrown) and left to
 run out; then the name typed, Enter, the file checked, and the score panel
 opened and saved as a screenshot."""
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from Xlib import X
 
-from gameproc import Game, pixels, xdo
+from gameproc import Game, hover_click, pixels, xdo
 
 DIGITS = "tobrikemsa"   # the game's letter for each digit 0..9
 # Record 0 (the letter for 0), a mode-2 record and one line the game must carry along.
@@ -21,15 +19,6 @@ SURFACE = (25, 23)      # the play surface in the window
 ROUND_S = 132           # 120 ticks of 1.1 s
 
 
-def game_folder_source(repo):
-    """A stand-in for the repository's data/ with our own record file."""
-    src = tempfile.mkdtemp(prefix="tobrik2-road-data-")
-    os.makedirs(os.path.join(src, "data"))
-    for f in ("cursor.cur", "astobrik.ttf", "music.ogg"):
-        shutil.copy(os.path.join(repo, "data", f), os.path.join(src, "data", f))
-    with open(os.path.join(src, "data", "sound.oga"), "wb") as f:
-        f.write(RECORD_FILE)
-    return src
 
 
 def changed(a, b):
@@ -40,14 +29,6 @@ def raw(g, x, y, w, h):
     return g.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
 
 
-def hover_click(x, y):
-    # The plain picture lights its twin under the pointer; the click lands on it.
-    xdo("mousemove", x - 3, y - 2)
-    time.sleep(0.15)
-    xdo("mousemove", x, y)
-    time.sleep(0.3)
-    xdo("click", 1)
-    time.sleep(0.4)
 
 
 def decode(line):
@@ -56,8 +37,7 @@ def decode(line):
 
 def main(binary, repo):
     t_begin = time.time()
-    src = game_folder_source(repo)
-    g = Game(binary, src)
+    g = Game(binary, repo, record_file=RECORD_FILE)
     try:
         w = g.wait_window()
         wx, wy, _, _ = g.geometry(w)
@@ -175,7 +155,6 @@ def main(binary, repo):
               % (throws, moved, frozen_at, line0, score, shown, time.time() - t_begin))
     finally:
         g.cleanup()
-        shutil.rmtree(src, ignore_errors=True)
 
 
 if __name__ == "__main__":
