@@ -268,7 +268,7 @@ void Application::deactivate() {
     keyboard_.releaseAll();
 }
 
-void Application::serveUntil(Micros t) {
+void Application::advanceTo(Micros t) {
     for (;;) {
         Micros next = scheduler_->nextDue();
         const Micros tip = ui_ ? ui_->nextDue() : -1;
@@ -281,7 +281,6 @@ void Application::serveUntil(Micros t) {
     if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(t);
 }
 
-void Application::advanceTo(Micros t) { serveUntil(t); }
 
 void Application::injectMouseMove(int x, int y) {
     if (ui_) ui_->mouseMove(x, y);

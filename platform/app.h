@@ -96,7 +96,6 @@ public:
 private:
     struct Impl;
     void renderIfDirty();
-    void serveUntil(Micros t);
     std::unique_ptr<Impl> impl_;
     AppOptions options_;
     std::string title_;

@@ -73,6 +73,14 @@ Micros Scheduler::nextDue() const {
     return best;
 }
 
+// Frames missed while nothing drew them (or in a stall) are not made up.
+void Scheduler::skipFramesPast(Micros t) {
+    if (nextFrame_ > t) return;
+    const Micros period = std::max<Micros>(framePeriodNum_ / framePeriodDen_, 1);
+    frameIndex_ += (t - nextFrame_) / period + 1;
+    nextFrame_ = frameBase_ + frameIndex_ * framePeriodNum_ / framePeriodDen_;
+}
+
 int Scheduler::runDue(Micros until) {
     int ran = 0;
     auto run = [this](const std::function<void()>& f) {
@@ -86,47 +94,32 @@ int Scheduler::runDue(Micros until) {
         FrameTimer* bestFrame = nullptr;
         Micros bestDue = 0;
         int bestOrder = 0;
-        for (Timer* t : timers_) {
-            if (!t->enabled_ || t->due_ > until) continue;
-            if (!bestTimer && !bestFrame ? true : (t->due_ < bestDue || (t->due_ == bestDue && t->order_ < bestOrder))) {
-                bestTimer = t, bestFrame = nullptr, bestDue = t->due_, bestOrder = t->order_;
-            }
-        }
-        if (active_ && nextFrame_ <= until) {
-            for (FrameTimer* f : frames_) {
-                if (!f->enabled_) continue;
-                if ((!bestTimer && !bestFrame) || nextFrame_ < bestDue || (nextFrame_ == bestDue && f->order_ < bestOrder))
+        auto earlier = [&](Micros due, int order) {
+            return (!bestTimer && !bestFrame) || due < bestDue || (due == bestDue && order < bestOrder);
+        };
+        for (Timer* t : timers_)
+            if (t->enabled_ && t->due_ <= until && earlier(t->due_, t->order_))
+                bestTimer = t, bestDue = t->due_, bestOrder = t->order_;
+        if (active_ && nextFrame_ <= until)
+            for (FrameTimer* f : frames_)
+                if (f->enabled_ && earlier(nextFrame_, f->order_))
                     bestFrame = f, bestTimer = nullptr, bestDue = nextFrame_, bestOrder = f->order_;
-            }
-        }
         if (!bestTimer && !bestFrame) {
-            // Frames that came due with no frame timer on are simply skipped.
-            if (active_ && nextFrame_ <= until) {
-                const Micros period = framePeriodNum_ / framePeriodDen_;
-                const Micros behind = (until - nextFrame_) / std::max<Micros>(period, 1) + 1;
-                frameIndex_ += behind;
-                nextFrame_ = frameBase_ + frameIndex_ * framePeriodNum_ / framePeriodDen_;
-            }
+            if (active_) skipFramesPast(until);
             return ran;
         }
         if (auto* vc = dynamic_cast<VirtualClock*>(&clock_)) vc->set(bestDue);
         const Micros now = clock_.now();
+        ++ran;
         if (bestTimer) {
             const Micros step = effective(bestTimer->intervalMs_);
             bestTimer->due_ += step;
             if (now - bestTimer->due_ > step * MaxCatchUp) bestTimer->due_ = now + step;  // a stall: drop the backlog
-            ++ran;
             run(bestTimer->onTimer);
         } else {
-            // One frame; frames missed in a stall are not made up.
             ++frameIndex_;
             nextFrame_ = frameBase_ + frameIndex_ * framePeriodNum_ / framePeriodDen_;
-            if (nextFrame_ <= now) {
-                const Micros period = framePeriodNum_ / framePeriodDen_;
-                frameIndex_ += (now - nextFrame_) / std::max<Micros>(period, 1) + 1;
-                nextFrame_ = frameBase_ + frameIndex_ * framePeriodNum_ / framePeriodDen_;
-            }
-            ++ran;
+            skipFramesPast(now);
             run(bestFrame->onTimer);
         }
     }

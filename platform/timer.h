@@ -84,6 +84,7 @@ private:
     void unregisterTimer(Timer* t);
     int registerFrame(FrameTimer* f);
     void restartFrames();
+    void skipFramesPast(Micros t);
     Clock& clock_;
     std::vector<Timer*> timers_;
     std::vector<FrameTimer*> frames_;
