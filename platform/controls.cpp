@@ -203,10 +203,10 @@ const std::shared_ptr<Bitmap>& Label::rendered(Fonts& fonts) {
         for (int x = x0; x < x1 && x < cache_->width(); ++x) cache_->setPixel(x, y, colour_);
     }
     if (autoSize) {
+        // An empty caption keeps the height of a line and no width.
         int w = 0, h = 0;
-        if (utf8.empty()) fonts.measure("X", face_, heightPx_, w, h), w = 0;
-        else fonts.measure(utf8, face_, heightPx_, w, h);
-        setBounds(Rect{bounds().x, bounds().y, w, h});
+        fonts.measure(utf8.empty() ? "X" : utf8, face_, heightPx_, w, h);
+        setBounds(Rect{bounds().x, bounds().y, utf8.empty() ? 0 : w, h});
     }
     return cache_;
 }
