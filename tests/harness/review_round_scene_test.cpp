@@ -34,18 +34,8 @@ class SceneReference : public ::testing::Test {
 protected:
     // A round of the mode standing still: paused, with the timers that move
     // or change anything switched off.
-    void begin(int mode) {
-        startRound(h, mode);
-        h.advance(30);
-        h->Timer1->setEnabled(false);
-        h->Timer3->setEnabled(false);
-        h->hodinky->setEnabled(false);
-        h->roundState.paused = 1;
-    }
-    void frame() {
-        const long long before = h->DXDraw1->presentCount();
-        ASSERT_TRUE(stepUntil(h, {}, [&] { return h->DXDraw1->presentCount() > before; }, 40));
-    }
+    void begin(int mode) { freezeField(h, mode, 30); }
+    void frame() { ASSERT_TRUE(presentOneFrame(h)); }
     void expectScene(const std::vector<Draw>& draws) {
         platform::DrawSurface want(569, 458);
         want.fill(0);

@@ -16,18 +16,8 @@ using Pixels = std::vector<platform::Colour>;
 // exactly the state the test sets.
 class Drawing : public ::testing::Test {
 protected:
-    void SetUp() override {
-        startRound(h, 1);
-        h.advance(20);
-        h->Timer1->setEnabled(false);
-        h->Timer3->setEnabled(false);
-        h->hodinky->setEnabled(false);
-        h->roundState.paused = 1;
-    }
-    void frame() {
-        const long long before = h->DXDraw1->presentCount();
-        ASSERT_TRUE(stepUntil(h, {}, [&] { return h->DXDraw1->presentCount() > before; }, 40));
-    }
+    void SetUp() override { freezeField(h, 1, 20); }
+    void frame() { ASSERT_TRUE(presentOneFrame(h)); }
     Pixels region(int x0, int y0, int w, int hgt) const {
         Pixels p;
         for (int y = y0; y < y0 + hgt; ++y)

@@ -71,6 +71,23 @@ inline bool shootAt(Harness& h, TMover& m, MoverIndex i, const std::function<boo
         reacted, 100);
 }
 
+// A round standing still (paused, movers, clock and clock bonus stopped), so
+// each frame draws exactly the state a test sets.
+inline void freezeField(Harness& h, int mode, int settleMs) {
+    startRound(h, mode);
+    h.advance(settleMs);
+    h->Timer1->setEnabled(false);
+    h->Timer3->setEnabled(false);
+    h->hodinky->setEnabled(false);
+    h->roundState.paused = 1;
+}
+
+// Runs until the next frame has been presented.
+inline bool presentOneFrame(Harness& h) {
+    const long long before = h->DXDraw1->presentCount();
+    return stepUntil(h, {}, [&] { return h->DXDraw1->presentCount() > before; }, 40);
+}
+
 inline std::vector<std::string> soundsSince(const Harness& h, std::size_t from) {
     std::vector<std::string> out;
     for (std::size_t i = from; i < h.sounds().size(); ++i) out.push_back(h.sounds()[i].what);
