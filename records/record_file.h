@@ -18,10 +18,16 @@ std::vector<std::string> splitLines(std::string_view text);
 // Every line followed by CR LF, the last one too.
 std::string joinLines(const std::vector<std::string>& lines);
 
-// Throws platform::Error "Cannot open file <path>".
+// Reads a regular file only: a FIFO, a device or a folder fails at once,
+// without blocking. Throws platform::Error "Cannot open file <path>".
 std::vector<std::string> loadLines(const std::string& path);
-// Writes a temporary file beside the old one and renames it over it, so a
-// crash or a full disk leaves the old file or the new one, never a mix.
+// Saves to the file that `path` names, following links (a dangling link's
+// file is created). A file this user may not write, or one that is no
+// regular file, fails and stays as it is. Where it keeps the file's folder,
+// links, owner and group, the lines go into the temporary <file>.tmp, which
+// is synced and renamed over the file, so a crash leaves the old file or the
+// new one; otherwise the file is rewritten in place. The temporary is locked
+// while in use: killed saves leave at most one, and the next save removes it.
 // Throws platform::Error "Cannot create file <path>" with the old file intact.
 void saveLines(const std::string& path, const std::vector<std::string>& lines);
 

@@ -1,16 +1,20 @@
 // The game under faults it must survive: a record file that cannot be
-// written (also for root, who writes through any permission), music that is
-// missing or broken, and an e-mail text full of shell syntax.
+// written (also for root, who writes through any permission) or that is a
+// FIFO, music that is missing or broken, and an e-mail text full of shell
+// syntax.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,18 +46,11 @@ struct SaveBlock {
     std::function<void(Harness&)> undo;
 };
 
-// The save writes a temporary beside the file under a name made of the
-// process id and an attempt number, then renames it over the file. Folders
-// standing on every such name make each exclusive open fail, root or not.
-void occupyTemporaryNames(Harness& h) {
-    for (int attempt = 0; attempt < 100; ++attempt)
-        fs::create_directory(fs::path(h.dir()) / ("data/sound.oga.tmp" + std::to_string(getpid()) + "-" +
-                                                  std::to_string(attempt)));
-}
-void freeTemporaryNames(Harness& h) {
-    for (int attempt = 0; attempt < 100; ++attempt)
-        fs::remove(fs::path(h.dir()) / ("data/sound.oga.tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt)));
-}
+// The save writes its one temporary beside the file and renames it over the
+// file. A folder standing on that name is no temporary of any save, and
+// stops it, root or not.
+void occupyTemporaryName(Harness& h) { fs::create_directory(fs::path(h.dir()) / "data/sound.oga.tmp"); }
+void freeTemporaryName(Harness& h) { fs::remove(fs::path(h.dir()) / "data/sound.oga.tmp"); }
 
 // A file size limit of 0 makes every write of data fail with EFBIG, whatever
 // the name and whoever the user.
@@ -73,7 +70,7 @@ void unlimitFileSize(Harness&) {
 
 const std::vector<SaveBlock>& saveBlocks() {
     static const std::vector<SaveBlock> blocks = {
-        {"temporary names taken", occupyTemporaryNames, freeTemporaryNames},
+        {"temporary name taken", occupyTemporaryName, freeTemporaryName},
         {"file size limit 0", limitFileSize, unlimitFileSize},
     };
     return blocks;
@@ -83,7 +80,7 @@ std::vector<std::string> dataFolder(const Harness& h) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(fs::path(h.dir()) / "data")) {
         const std::string n = e.path().filename().string();
-        if (n.rfind("sound.oga.tmp", 0) == 0 && e.is_directory()) continue;   // the blocking folders
+        if (n.rfind("sound.oga.tmp", 0) == 0 && e.is_directory()) continue;   // the blocking folder
         names.push_back(n);
     }
     std::sort(names.begin(), names.end());
@@ -150,6 +147,80 @@ TEST(SaveFaults, Mode2RecordThatCannotBeSavedKeepsTheOldFileAndTheGameRunsOn) {
         EXPECT_TRUE(h.shown("main"));
         expectANewRoundRuns(h, 2);
     }
+}
+
+namespace {
+
+// Opens the FIFO for writing if the game is still stuck on it after a few
+// seconds, so that a game that blocks fails the test rather than hanging it.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string fifo)
+        : thread_([this, fifo = std::move(fifo)] {
+              const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+              while (!done_ && std::chrono::steady_clock::now() < giveUp)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              while (!done_) {
+                  // Succeeds only while a reader is waiting on it.
+                  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      unblocked_ = true;
+                      ::close(fd);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~FifoWatchdog() { stop(); }
+    // True when the game had to be set free.
+    bool stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return unblocked_;
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<bool> unblocked_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(RecordFileFaults, AFifoAsTheRecordFileIsRefusedAndTheGameRunsOn) {
+    std::unique_ptr<FifoWatchdog> watchdog;
+    HarnessOptions o;
+    o.recordFile.reset();
+    o.prepare = [&](const std::string& dir) {
+        const std::string fifo = dir + "/data/sound.oga";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        watchdog = std::make_unique<FifoWatchdog>(fifo);
+    };
+    Harness h{o};
+    ASSERT_FALSE(watchdog->stop()) << "start-up waited on the FIFO for a writer";
+    EXPECT_EQ(h.errorTexts(), std::vector<std::string>{"Cannot open file data/sound.oga."});
+    EXPECT_EQ(h->mode1Record.bestScore, 0);
+    EXPECT_EQ(h->mode1Record.bestName, "");
+    EXPECT_TRUE(h->scorebox->items.empty());
+
+    // The intro runs to the menu, and the score item refuses the FIFO too.
+    h.skipIntro();
+    ASSERT_TRUE(h.shown("main"));
+    watchdog = std::make_unique<FifoWatchdog>(h.dir() + "/data/sound.oga");
+    h.moveOnto("score1");
+    h.clickOn("score2");
+    ASSERT_FALSE(watchdog->stop()) << "the score item waited on the FIFO for a writer";
+    EXPECT_EQ(h.errorTexts(), (std::vector<std::string>{"Cannot open file data/sound.oga.", "Cannot open file data/sound.oga."}));
+    EXPECT_FALSE(h.visible("hiskore"));
+
+    // With a real file in its place the panel opens.
+    fs::remove(fs::path(h.dir()) / "data/sound.oga");
+    h.writeFile("data/sound.oga", RecordFile);
+    h.moveOnto("score1");
+    h.clickOn("score2");
+    EXPECT_EQ(h.errorTexts().size(), 2u);
+    EXPECT_TRUE(h.shown("hiskore"));
+    EXPECT_EQ(h.caption("hina"), "Old");
 }
 
 namespace {

@@ -21,6 +21,9 @@ struct HarnessOptions {
     bool music = true;    // copy data/music.ogg
     std::uint32_t seed = 12345;   // the random generator's seed after FormCreate
     bool activate = true; // the window gets the focus at once
+    // Runs in the game's folder after the files are laid out, before the
+    // window is created: for what plain content cannot say (FIFOs, links).
+    std::function<void(const std::string& dir)> prepare;
 };
 
 struct TimedEvent {

@@ -144,19 +144,6 @@ TEST_F(RecordFileDisk, FailedSaveLeavesTheOldFileAndNoTemporary) {
     const std::string old = "oit\r\nTobrik\r\n12\r\n";
     spit(p, old);
 
-    // A read-only folder stops everyone but root, who then needs another way.
-    ::chmod(data.c_str(), 0555);
-    const bool chmodStops = ::access(data.c_str(), W_OK) != 0;
-    if (chmodStops) {
-        EXPECT_EQ(errorOf([&] { records::saveLines(p.string(), {"a", "b", "c"}); }),
-                  "Cannot create file " + p.string());
-        EXPECT_EQ(slurp(p), old);
-    }
-    ::chmod(data.c_str(), 0755);
-    int entries = 0;
-    for (const auto& e : fs::directory_iterator(data)) entries += 1, (void)e;
-    EXPECT_EQ(entries, 1);
-
     // A folder where the file should be: nothing can be renamed over it.
     const fs::path asFolder = data / "folder.oga";
     fs::create_directory(asFolder);
@@ -172,7 +159,7 @@ TEST_F(RecordFileDisk, FailedSaveLeavesTheOldFileAndNoTemporary) {
               "Cannot create file " + underFile.string());
     EXPECT_EQ(slurp(p), old);
 
-    entries = 0;
+    int entries = 0;
     for (const auto& e : fs::directory_iterator(data)) entries += 1, (void)e;
     EXPECT_EQ(entries, 2);   // sound.oga and folder.oga, no temporary left
 }
