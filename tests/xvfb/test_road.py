@@ -98,16 +98,20 @@ def main(binary, repo):
         # Let the round run out; the field then freezes under the game-over panel.
         while time.time() < t_round + ROUND_S - 1:
             time.sleep(0.5)
+        # Frozen means unchanged for over a second: on a loaded machine a few
+        # frames can stall, and a late round clock drops ticks rather than
+        # catching up, so the end may also come a little later.
         field = (sx, sy, 569, 458)
         frozen_at = None
-        last = raw(g, *field)
-        while time.time() < t_round + ROUND_S + 8:
-            time.sleep(0.3)
+        last, since = raw(g, *field), time.time()
+        while time.time() < t_round + ROUND_S + 30:
+            time.sleep(0.2)
             now = raw(g, *field)
-            if now == last:
-                frozen_at = time.time() - t_round
+            if now != last:
+                last, since = now, time.time()
+            elif time.time() - since > 1.2:
+                frozen_at = since - t_round
                 break
-            last = now
         assert frozen_at is not None, "the field never froze after %d s" % ROUND_S
         time.sleep(0.3)
         g.screenshot("/tmp/tobrik2-xvfb-road-gameover.png")
