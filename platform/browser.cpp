@@ -1,5 +1,7 @@
 #include "platform/browser.h"
 
+#include <unistd.h>
+
 #include <SDL.h>
 
 namespace platform {
@@ -12,7 +14,15 @@ std::function<void(const std::string&)>& hook() {
 
 void setBrowserHook(std::function<void(const std::string&)> h) { hook() = std::move(h); }
 
+// Linux refuses to start a program with an argument longer than 32 pages,
+// its final NUL included.
+std::size_t longestAddress() {
+    const long page = sysconf(_SC_PAGESIZE);
+    return std::size_t(page > 0 ? page : 4096) * 32 - 1;
+}
+
 void openInBrowser(const std::string& address) {
+    if (address.size() > longestAddress()) return;
     if (hook()) {
         hook()(address);
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -52,7 +53,7 @@ void blit(const Bitmap& src, Bitmap& target, int x, int y, const Rect& clip, boo
 }
 
 // Latin-1 (the game's 8-bit text) to UTF-8 for the font renderer.
-std::string toUtf8(const std::string& latin1) {
+std::string toUtf8(std::string_view latin1) {
     std::string out;
     for (unsigned char ch : latin1) {
         if (ch < 0x80) {
@@ -213,10 +214,102 @@ const std::shared_ptr<Bitmap>& Label::rendered(Fonts& fonts) {
 
 // ---------------------------------------------------------------- Edit
 
+namespace {
+
+// A text is laid out at most this many characters at a time; only a text of
+// that many invisible characters in a row shows less than it could.
+constexpr int MaxRun = 4096;
+
+// The largest k in [0, hi] for which fits(k) holds, where fits(0) holds and
+// fits turns false once: a few exact checks around a guess, then halving.
+template <class Fits>
+int largestFitting(int guess, int hi, Fits fits) {
+    int good = 0, bad = hi + 1;
+    guess = std::clamp(guess, 0, hi);
+    if (fits(guess)) {
+        good = guess;
+        for (int step = 1; good < hi; step *= 2) {
+            const int k = std::min(hi, good + step);
+            if (!fits(k)) {
+                bad = k;
+                break;
+            }
+            good = k;
+        }
+    } else {
+        bad = guess;
+        for (int step = 1;; step *= 2) {
+            const int k = std::max(0, bad - step);
+            if (k == 0 || fits(k)) {
+                good = k;
+                break;
+            }
+            bad = k;
+        }
+    }
+    while (bad - good > 1) {
+        const int mid = good + (bad - good) / 2;
+        (fits(mid) ? good : bad) = mid;
+    }
+    return good;
+}
+
+}  // namespace
+
+int Edit::widthOf(int from, int to) {
+    if (to <= from) return 0;
+    int w = 0, h = 0;
+    ui().fonts().measure(toUtf8(std::string_view(text_).substr(std::size_t(from), std::size_t(to - from))), face,
+                         heightPx, w, h);
+    return w;
+}
+
+int Edit::fitAfter(int from, int limit) {
+    const int hi = std::min(int(text_.size()) - from, MaxRun);
+    const auto& adv = ui().fonts().advances(face, heightPx);
+    int guess = 0;
+    for (int sum = 0; guess < hi; ++guess) {
+        sum += adv[static_cast<unsigned char>(text_[std::size_t(from + guess)])];
+        if (sum > limit) break;
+    }
+    return largestFitting(guess, hi, [&](int k) { return widthOf(from, from + k) <= limit; });
+}
+
+int Edit::fitBefore(int to, int limit) {
+    const int hi = std::min(to, MaxRun);
+    const auto& adv = ui().fonts().advances(face, heightPx);
+    int guess = 0;
+    for (int sum = 0; guess < hi; ++guess) {
+        sum += adv[static_cast<unsigned char>(text_[std::size_t(to - 1 - guess)])];
+        if (sum > limit) break;
+    }
+    return largestFitting(guess, hi, [&](int k) { return widthOf(to - k, to) <= limit; });
+}
+
+// The caret is one pixel wide and stays inside the two-pixel border.
+int Edit::caretRoom() const { return std::max(0, bounds().w - TextInset - 2 - 1); }
+
+// One character past the box is partly visible; two more keep kerning and
+// ligatures at the edge as the whole text would draw them.
+int Edit::shownEnd() {
+    const int room = std::max(0, bounds().w - TextInset - 2);
+    return std::min(int(text_.size()), first_ + fitAfter(first_, room) + 3);
+}
+
+void Edit::showCaret() {
+    const int n = int(text_.size()), room = caretRoom();
+    first_ = std::clamp(first_, 0, n);
+    if (caret_ < first_) first_ = caret_;
+    else if (caret_ - first_ > MaxRun || widthOf(first_, caret_) > room) first_ = caret_ - fitBefore(caret_, room);
+    // No empty room at the right while text is hidden at the left.
+    if (first_ > 0 && first_ + fitAfter(first_, room) == n) first_ = std::min(first_, n - fitBefore(n, room));
+}
+
 void Edit::setText(const std::string& t) {
     if (t == text_) return;
     text_ = t;
     caret_ = anchor_ = int(text_.size());
+    showCaret();
     invalidate();
     if (onChange) onChange();
 }
@@ -224,23 +317,37 @@ void Edit::setText(const std::string& t) {
 void Edit::selectAll() {
     anchor_ = 0;
     caret_ = int(text_.size());
+    showCaret();
     invalidate();
+}
+
+void Edit::moveCaret(int pos, bool extend) {
+    caret_ = std::clamp(pos, 0, int(text_.size()));
+    if (!extend) anchor_ = caret_;
+    showCaret();
+    invalidate();
+}
+
+void Edit::clickAt(int x) {
+    // Between two boundaries the nearer one wins, the left one on a tie.
+    const int dx = x - (windowRect().x + TextInset);
+    const int end = shownEnd();
+    int k = first_;
+    if (dx > 0) {
+        k += fitAfter(first_, dx);
+        if (k < end && widthOf(first_, k + 1) - dx < dx - widthOf(first_, k)) ++k;
+    }
+    moveCaret(std::min(k, end), false);
 }
 
 void Edit::replaceSelection(const std::string& s) {
     const int a = selStart(), n = selLength();
-    std::string t = text_;
-    t.replace(std::size_t(a), std::size_t(n), s);
-    const int newCaret = a + int(s.size());
-    if (t != text_) {
-        text_ = t;
-        caret_ = anchor_ = newCaret;
-        invalidate();
-        if (onChange) onChange();
-    } else {
-        caret_ = anchor_ = newCaret;
-        invalidate();
-    }
+    const bool same = std::size_t(n) == s.size() && text_.compare(std::size_t(a), std::size_t(n), s) == 0;
+    if (!same) text_.replace(std::size_t(a), std::size_t(n), s);
+    caret_ = anchor_ = a + int(s.size());
+    showCaret();
+    invalidate();
+    if (!same && onChange) onChange();
 }
 
 void Edit::insertText(const std::string& s) {
@@ -274,17 +381,12 @@ void Edit::typeChar(char c) {
 
 void Edit::keyDown(int vkCode, bool shift, bool ctrl) {
     const int len = int(text_.size());
-    auto moveTo = [&](int pos) {
-        caret_ = std::clamp(pos, 0, len);
-        if (!shift) anchor_ = caret_;
-        invalidate();
-    };
     switch (vkCode) {
-        case 37: moveTo(caret_ - 1); break;        // left
-        case 39: moveTo(caret_ + 1); break;        // right
-        case 36: moveTo(0); break;                 // home
-        case 35: moveTo(len); break;               // end
-        case 46:                                   // delete
+        case 37: moveCaret(caret_ - 1, shift); break;   // left
+        case 39: moveCaret(caret_ + 1, shift); break;   // right
+        case 36: moveCaret(0, shift); break;            // home
+        case 35: moveCaret(len, shift); break;          // end
+        case 46:                                        // delete
             if (selLength() == 0 && caret_ < len) anchor_ = caret_ + 1;
             replaceSelection("");
             break;
@@ -405,16 +507,7 @@ void Ui::mouseDown(int button, int x, int y) {
         focus_ = e;
         // A click puts the caret at the nearest character boundary and drops
         // any selection, so typing after it no longer replaces a selected text.
-        const std::string& t = e->text();
-        const int tx = e->windowRect().x + 4;   // where paint starts the text
-        int best = 0, bestDist = std::abs(x - tx);
-        for (int pos = 1; pos <= int(t.size()); ++pos) {
-            int w = 0, h = 0;
-            fonts_.measure(toUtf8(t.substr(0, std::size_t(pos))), e->face, e->heightPx, w, h);
-            if (std::abs(x - (tx + w)) < bestDist) best = pos, bestDist = std::abs(x - (tx + w));
-        }
-        e->keyDown(36, false, false);                                 // home
-        for (int k = 0; k < best; ++k) e->keyDown(39, false, false);  // right
+        e->clickAt(x);
         markDirty(e->visibleRect());
     }
 }
@@ -598,32 +691,28 @@ void Ui::paint(Control& c, Bitmap& target, const Rect& parentClip) {
             fillRect(target, Rect{r.x + r.w - 1, r.y, 1, r.h}.intersect(clip), rgb(255, 255, 255));
             const Rect inner = Rect{r.x + 2, r.y + 2, r.w - 4, r.h - 4}.intersect(clip);
             const bool focused = focus_ == &e;
-            const std::string& t = e.text();
+            e.showCaret();   // the box or the font may have changed since the last edit
             int tw = 0, th = 0;
             fonts_.measure("Xg", e.face, e.heightPx, tw, th);
-            const int tx = r.x + 4, ty = r.y + (r.h - th) / 2;
-            auto xAt = [&](int pos) {
-                if (pos <= 0) return tx;
-                int w = 0, h = 0;
-                fonts_.measure(toUtf8(t.substr(0, std::size_t(pos))), e.face, e.heightPx, w, h);
-                return tx + w;
+            const int tx = r.x + Edit::TextInset, ty = r.y + (r.h - th) / 2;
+            // Only the text in view is laid out and drawn.
+            const int first = e.firstShown(), end = e.shownEnd();
+            auto xAt = [&](int pos) { return tx + e.widthOf(first, pos); };
+            auto draw = [&](int from, int to, Colour colour) {
+                if (from >= to) return;
+                const std::string piece = toUtf8(std::string_view(e.text()).substr(std::size_t(from), std::size_t(to - from)));
+                if (auto b = fonts_.render(piece, e.face, e.heightPx, colour)) blit(*b, target, xAt(from), ty, inner, false, true);
             };
             if (focused && e.selLength() > 0) {
-                const int x0 = xAt(e.selStart()), x1 = xAt(e.selStart() + e.selLength());
+                // Selected text in white over the highlight, the rest in the field's colour.
+                const int s0 = std::clamp(e.selStart(), first, end), s1 = std::clamp(e.selStart() + e.selLength(), first, end);
+                const int x0 = xAt(s0), x1 = xAt(s1);
                 fillRect(target, Rect{x0, ty, x1 - x0, th}.intersect(inner), Highlight);
-            }
-            if (!t.empty()) {
-                if (focused && e.selLength() > 0) {
-                    // Selected text in white over the highlight, the rest in the field's colour.
-                    const std::string a = t.substr(0, std::size_t(e.selStart()));
-                    const std::string s = t.substr(std::size_t(e.selStart()), std::size_t(e.selLength()));
-                    const std::string z = t.substr(std::size_t(e.selStart() + e.selLength()));
-                    if (!a.empty()) if (auto b = fonts_.render(toUtf8(a), e.face, e.heightPx, e.colour)) blit(*b, target, tx, ty, inner, false, true);
-                    if (auto b = fonts_.render(toUtf8(s), e.face, e.heightPx, rgb(255, 255, 255))) blit(*b, target, xAt(e.selStart()), ty, inner, false, true);
-                    if (!z.empty()) if (auto b = fonts_.render(toUtf8(z), e.face, e.heightPx, e.colour)) blit(*b, target, xAt(e.selStart() + e.selLength()), ty, inner, false, true);
-                } else if (auto b = fonts_.render(toUtf8(t), e.face, e.heightPx, e.colour)) {
-                    blit(*b, target, tx, ty, inner, false, true);
-                }
+                draw(first, s0, e.colour);
+                draw(s0, s1, rgb(255, 255, 255));
+                draw(s1, end, e.colour);
+            } else {
+                draw(first, end, e.colour);
             }
             if (focused && e.selLength() == 0) fillRect(target, Rect{xAt(e.caret()), ty, 1, th}.intersect(inner), rgb(0, 0, 0));
             break;

@@ -141,11 +141,29 @@ public:
     void typeChar(char c);                // runs onKeyPress first
     void insertText(const std::string& s);   // typed or pasted text, limited to maxLength
     void keyDown(int vkCode, bool shift, bool ctrl);
+    // The caret to `pos`; with `extend` the selection's other end stays.
+    void moveCaret(int pos, bool extend);
+    // A click at window x: the caret to the nearest character boundary in view.
+    void clickAt(int x);
     std::string clipboardRequest;         // set by Ctrl+C / Ctrl+X for Ui to copy
+    // A text wider than the box scrolls sideways so that the caret stays in
+    // view; the view starts at this character.
+    int firstShown() const { return first_; }
+    static constexpr int TextInset = 4;   // from the box's left edge to the text
 private:
+    friend class Ui;
     void replaceSelection(const std::string& s);
+    // Laying out the text: widths as the font draws them, from the text in
+    // view only, so that no step costs more for a longer text.
+    int widthOf(int from, int to);
+    int fitAfter(int from, int limit);    // characters from `from` within `limit` pixels
+    int fitBefore(int to, int limit);     // characters before `to` within `limit` pixels
+    int caretRoom() const;                // pixels from the text's start where the caret still shows
+    int shownEnd();                       // end of what paint draws
+    void showCaret();
     std::string text_;
     int caret_ = 0, anchor_ = 0;
+    int first_ = 0;
 };
 
 class ListBox final : public Control {

@@ -55,6 +55,8 @@ struct Fonts::Impl {
     mutable std::map<std::string, std::string> systemFiles;  // lower-case face -> file, "" = none
     std::string substitute;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
+    std::map<std::pair<std::string, int>, std::array<int, 256>> advances;
+    std::uint64_t laidOut = 0;
 
     // The system file of that very family, or "".
     const std::string& systemFile(const std::string& face) const {
@@ -122,6 +124,7 @@ std::shared_ptr<Bitmap> Fonts::render(const std::string& text, const std::string
     TTF_Font* f = impl_->font(fileFor(faceName), heightPx);
     SDL_Surface* s = nullptr;
     if (f && !text.empty()) {
+        impl_->laidOut += text.size();
         const SDL_Color c{Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), 255};
         s = TTF_RenderUTF8_Blended(f, text.c_str(), c);
     }
@@ -139,8 +142,27 @@ void Fonts::measure(const std::string& text, const std::string& faceName, int he
     h = heightPx;
     if (!f) return;
     h = TTF_FontHeight(f);
+    impl_->laidOut += text.size();
     if (!text.empty() && TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) w = 0;
 }
+
+const std::array<int, 256>& Fonts::advances(const std::string& faceName, int heightPx) {
+    heightPx = std::max(1, heightPx);
+    const std::string file = fileFor(faceName);
+    const auto key = std::make_pair(file, heightPx);
+    auto it = impl_->advances.find(key);
+    if (it != impl_->advances.end()) return it->second;
+    std::array<int, 256> a{};
+    if (TTF_Font* f = impl_->font(file, heightPx)) {
+        for (Uint32 c = 0; c < a.size(); ++c) {
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) == 0) a[c] = advance;
+        }
+    }
+    return impl_->advances[key] = a;
+}
+
+std::uint64_t Fonts::laidOutBytes() const { return impl_->laidOut; }
 
 }  // namespace platform
 

@@ -2,6 +2,8 @@
 // only (a fontconfig application font) under a face name of our choosing;
 // faces the system lacks fall back to a substitute, without a message.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,14 @@ public:
     std::shared_ptr<Bitmap> render(const std::string& text, const std::string& faceName, int heightPx, Colour colour);
     // Width and height of a line of text as render() would draw it.
     void measure(const std::string& text, const std::string& faceName, int heightPx, int& w, int& h);
+    // Advance of each Latin-1 character on its own, cached per face and size:
+    // a cheap first guess of where a long text runs to. Kerning, ligatures
+    // and invisible characters make the real layout differ, so measure()
+    // has the last word.
+    const std::array<int, 256>& advances(const std::string& faceName, int heightPx);
+    // Bytes of text that render() and measure() have laid out since start,
+    // so that tests can see how much of a text an operation went through.
+    std::uint64_t laidOutBytes() const;
 
 private:
     struct Impl;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks: start time, CPU and memory of the real binary under Xvfb
 # beside a bare SDL2 window, the in-process start and media costs, and the
-# timers' accuracy on the real clock; one table at the end.
+# timers' accuracy on the real clock, the e-mail field with 1 MiB of text;
+# one table at the end.
 # Usage: run-bench.sh [BUILD_FOLDER]    (builds what it needs there)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ runs=3
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBRIK_MEDIA_TOOLS=OFF >/dev/null
 fi
-if ! cmake --build "$build" -j 8 --target tobrik2 startup_bench media_bench timer_bench >/dev/null; then
+if ! cmake --build "$build" -j 8 --target tobrik2 startup_bench media_bench timer_bench edit_bench >/dev/null; then
   echo "run-bench: building tobrik2 and the benchmarks failed (is Google Benchmark installed?)" >&2
   exit 1
 fi
@@ -331,6 +332,9 @@ brss = med(cpu["bare"], "rss_kb")
 row("VmRSS 10 s after exec (music on)", rss / 1024 if rss else None, brss / 1024 if brss else None, "MB", 40)
 row("form + first frame, in-process CPU", gb_median("startup.json", "BM_FormAndFirstFrame"), None, "ms", 100)
 row("decode every embedded medium", gb_median("media.json", "BM_AllMedia"), None, "ms", 60)
+for bench, label in (("BM_ClickIntoField", "click into it"), ("BM_DrawCaretAtEnd", "draw it, caret at the end"),
+                     ("BM_DrawCaretInMiddle", "draw it, caret in the middle"), ("BM_DrawSelection", "draw it, a selection")):
+    row("1 MiB e-mail: " + label, gb_median("edit.json", bench + "/1048576"), None, "ms", 5, "%.2f")
 
 timers = []
 for f in sorted(glob.glob(os.path.join(work, "timer-*.json"))):
@@ -435,6 +439,7 @@ done
 gb=(--benchmark_repetitions=$runs --benchmark_report_aggregates_only=true --benchmark_out_format=json)
 (cd "$work" && "$build/startup_bench" "${gb[@]}" --benchmark_out="$work/startup.json" 2>/dev/null)
 (cd "$work" && "$build/media_bench" "${gb[@]}" --benchmark_out="$work/media.json" 2>/dev/null)
+(cd "$work" && TOBRIK_SOURCE_DIR="$repo" "$build/edit_bench" "${gb[@]}" --benchmark_filter=/1048576 --benchmark_out="$work/edit.json" >/dev/null 2>&1)
 # Not in the table: where a round's frame goes in-process (frame handler, and with the window's render).
 if cmake --build "$build" -j 8 --target present_bench >/dev/null 2>&1; then
   (cd "$work" && TOBRIK_SOURCE_DIR="$repo" "$build/present_bench" "${gb[@]}" 2>/dev/null | grep -E '^Benchmark|_median')

@@ -1,11 +1,17 @@
 // Sending the record: the send picture builds the code and opens the dialog,
 // the dialog's check mark hands one address to the browser.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
 #include "records/submission.h"
 #include "tests/harness/records_fixture.h"
 
@@ -26,6 +32,13 @@ std::map<std::string, std::string> queryOf(const std::string& address, std::stri
         start = amp + 1;
     }
     return keys;
+}
+
+long residentKb() {
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
 }
 
 class SubmissionTest : public ::testing::Test {
@@ -133,6 +146,76 @@ TEST_F(SubmissionTest, CancelClosesAndTheNextOpeningBringsThePlaceholderBack) {
     EXPECT_TRUE(h.browserCalls().empty());
     h.clickOn("Image22");
     EXPECT_EQ(h.caption("mail"), "email");
+}
+
+struct LongMailCase {
+    std::size_t pasted;   // characters, none of which the address encodes
+    bool handed;          // whether the address fits one argument of the browser
+};
+
+// A player pastes a whole file into the e-mail field, clicks into it, types
+// on and sends. However long the text, each step lays out no more than a few
+// boxes' worth of it; an address too long for the browser is dropped and the
+// dialog closes as after any send.
+TEST_F(SubmissionTest, AHugeAddressStaysQuickAndIsSentOrQuietlyDropped) {
+    const LongMailCase cases[] = {{100000, true}, {std::size_t(1) << 20, false}};
+    constexpr std::uint64_t StepBound = 64 * 1024;   // bytes laid out by one step
+    const platform::Fonts& fonts = h.app().fonts();
+    for (const LongMailCase& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        h.clickOn("Image22");
+        h.clickOn("mail");
+        h.tap(recordstest::Home);
+        h.tap(recordstest::End, true);
+        std::string pasted;
+        while (pasted.size() < c.pasted) pasted += "long.mail-";
+        pasted.resize(c.pasted);
+        const long rss0 = residentKb();
+        const auto t0 = std::chrono::steady_clock::now();
+
+        std::uint64_t before = fonts.laidOutBytes();
+        h.setClipboard(pasted);
+        h.tap('V', false, true);
+        (void)h.windowPixel(0, 0);
+        ASSERT_EQ(h.caption("mail").size(), c.pasted);
+        ASSERT_LT(fonts.laidOutBytes() - before, StepBound) << "the paste";
+
+        before = fonts.laidOutBytes();
+        h.clickOn("mail");
+        (void)h.windowPixel(0, 0);
+        ASSERT_LT(fonts.laidOutBytes() - before, StepBound) << "the click";
+        const int at = h->mail->caret();
+        ASSERT_GE(at, h->mail->firstShown());
+        ASSERT_LT(std::size_t(at), c.pasted);
+
+        std::string typed;
+        for (int i = 0; i < 1000; ++i) {
+            typed += char('a' + i % 26);
+            before = fonts.laidOutBytes();
+            h.type(typed.substr(typed.size() - 1));
+            (void)h.windowPixel(0, 0);
+            ASSERT_LT(fonts.laidOutBytes() - before, StepBound) << "key " << i;
+        }
+        const std::string expected = pasted.substr(0, std::size_t(at)) + typed + pasted.substr(std::size_t(at));
+        ASSERT_EQ(h.caption("mail"), expected);
+
+        const std::size_t calls = h.browserCalls().size();
+        h.clearSounds();
+        h.clickOn("Image21");
+        std::printf("[ long mail ] %zu characters pasted, a click, 1000 keys and the send: %.0f ms, VmRSS %+ld kB\n",
+                    c.pasted, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                    residentKb() - rss0);
+        EXPECT_EQ(h.soundNames(), std::vector<std::string>{"click"});
+        EXPECT_FALSE(h.visible("conf"));
+        EXPECT_TRUE(h.errorTexts().empty());
+        if (c.handed) {
+            ASSERT_EQ(h.browserCalls().size(), calls + 1);
+            std::string path;
+            EXPECT_EQ(queryOf(h.browserCalls().back().what, path).at("email"), expected);
+        } else {
+            EXPECT_EQ(h.browserCalls().size(), calls);
+        }
+    }
 }
 
 }  // namespace

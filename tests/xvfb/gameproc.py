@@ -2,6 +2,7 @@
 display, and finds its window with python-xlib."""
 import os
 import shutil
+import stat
 import subprocess
 import tempfile
 import time
@@ -129,3 +130,36 @@ def hover_click(x, y):
     time.sleep(0.3)
     xdo("click", 1)
     time.sleep(0.4)
+
+
+def wait_for(pred, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        if pred():
+            return True
+        time.sleep(0.1)
+    return pred()
+
+
+class FakeBrowser:
+    """An xdg-open for the front of the PATH that logs each argument on a
+    line of `log` and the number of arguments of each call in `log`.count."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="tobrik2-fake-browser-")
+        self.log = os.path.join(self.dir, "calls.txt")
+        path = os.path.join(self.dir, "xdg-open")
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\n"
+                    "for a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n"
+                    "printf '%%s\\n' \"$#\" >> '%s.count'\n" % (self.log, self.log))
+        os.chmod(path, stat.S_IRWXU)
+
+    def env(self):
+        return {"PATH": self.dir + os.pathsep + os.environ.get("PATH", ""), "BROWSER": ""}
+
+    def started(self):
+        return os.path.exists(self.log + ".count")
+
+    def cleanup(self):
+        shutil.rmtree(self.dir, ignore_errors=True)

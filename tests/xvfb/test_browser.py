@@ -2,46 +2,22 @@
 with shell syntax in it reaches a fake browser as one argument, the whole
 address, percent-encoded, and no shell ever runs it."""
 import os
-import stat
 import sys
-import tempfile
 import time
 import urllib.parse
 
-from gameproc import Game, hover_click, xdo
+from gameproc import FakeBrowser, Game, hover_click, wait_for, xdo
 
 MAIL = 'a+b&c d@x"; $(touch /tmp/pwned)'
 CANARY = "/tmp/pwned"
 
 
-def fake_browser(folder, log):
-    path = os.path.join(folder, "xdg-open")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\n"
-                "for a in \"$@\"; do printf '%%s\\n' \"$a\" >> '%s'; done\n"
-                "printf '%%s\\n' \"$#\" >> '%s.count'\n" % (log, log))
-    os.chmod(path, stat.S_IRWXU)
-
-
-
-
-def wait_for(pred, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        if pred():
-            return True
-        time.sleep(0.1)
-    return pred()
-
-
 def main(binary, repo):
     if os.path.exists(CANARY):
         os.remove(CANARY)
-    bindir = tempfile.mkdtemp(prefix="tobrik2-fake-browser-")
-    log = os.path.join(bindir, "calls.txt")
-    fake_browser(bindir, log)
-    env = {"PATH": bindir + os.pathsep + os.environ.get("PATH", ""), "BROWSER": ""}
-    g = Game(binary, repo, env=env)
+    browser = FakeBrowser()
+    log = browser.log
+    g = Game(binary, repo, env=browser.env())
     try:
         w = g.wait_window()
         wx, wy, _, _ = g.geometry(w)
@@ -61,7 +37,7 @@ def main(binary, repo):
         time.sleep(0.4)
         g.screenshot("/tmp/tobrik2-xvfb-browser-dialog.png")
         hover_click(cx + 152 + 15, cy + 232 + 15)
-        assert wait_for(lambda: os.path.exists(log + ".count"), 5), "the fake browser was never started"
+        assert wait_for(browser.started, 5), "the fake browser was never started"
         time.sleep(0.5)  # a second call, if any, would have come by now
         with open(log + ".count") as f:
             counts = f.read().split()
@@ -86,10 +62,7 @@ def main(binary, repo):
         print("browser: one call, one argument %s" % address)
     finally:
         g.cleanup()
-        for f in (log, log + ".count", os.path.join(bindir, "xdg-open")):
-            if os.path.exists(f):
-                os.remove(f)
-        os.rmdir(bindir)
+        browser.cleanup()
 
 
 if __name__ == "__main__":
