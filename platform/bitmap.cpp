@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@ namespace platform {
 namespace {
 
 constexpr Uint32 Opaque = 0xFF000000u;
+
+std::atomic<std::size_t> allBytes{0}, decodedPixelBytes{0};
 
 SDL_Surface* sdl(void* p) { return static_cast<SDL_Surface*>(p); }
 
@@ -136,13 +139,33 @@ Uint32* rowOf(const SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
 }
 
+std::size_t bytesOf(void* surface) {
+    const SDL_Surface* s = sdl(surface);
+    return s ? std::size_t(s->pitch) * std::size_t(s->h) : 0;
+}
+
 }  // namespace
 
-Bitmap::Bitmap(int w, int h) : surface_(newSurface(w, h)) {
+Bitmap::Bitmap(int w, int h) {
+    own(newSurface(w, h), false);
     SDL_FillRect(sdl(surface_), nullptr, Opaque);
 }
 
-Bitmap::~Bitmap() { SDL_FreeSurface(sdl(surface_)); }
+Bitmap::~Bitmap() {
+    allBytes -= bytesOf(surface_);
+    if (decoded_) decodedPixelBytes -= bytesOf(surface_);
+    SDL_FreeSurface(sdl(surface_));
+}
+
+void Bitmap::own(void* surface, bool decoded) {
+    surface_ = surface;
+    decoded_ = decoded;
+    allBytes += bytesOf(surface);
+    if (decoded) decodedPixelBytes += bytesOf(surface);
+}
+
+std::size_t Bitmap::liveBytes() { return allBytes.load(); }
+std::size_t Bitmap::decodedBytes() { return decodedPixelBytes.load(); }
 
 std::shared_ptr<Bitmap> Bitmap::decode(const std::uint8_t* data, std::size_t size, std::string_view kind) {
     if (!data || size == 0 || size > 0x7FFFFFF0u) invalid();
@@ -163,7 +186,7 @@ std::shared_ptr<Bitmap> Bitmap::decode(const std::uint8_t* data, std::size_t siz
     if (!s) invalid();
     makeOpaque(s);
     std::shared_ptr<Bitmap> b(new Bitmap());
-    b->surface_ = s;
+    b->own(s, true);
     return b;
 }
 
@@ -171,7 +194,7 @@ std::shared_ptr<Bitmap> Bitmap::adopt(void* sdlSurface) {
     SDL_Surface* s = toArgb(sdl(sdlSurface));
     if (!s) throw Error("Bitmap image is not valid");
     std::shared_ptr<Bitmap> b(new Bitmap());
-    b->surface_ = s;
+    b->own(s, false);
     return b;
 }
 

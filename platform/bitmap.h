@@ -42,9 +42,16 @@ public:
     void* native() const { return surface_; }  // SDL_Surface*, ARGB8888; platform only
     static std::shared_ptr<Bitmap> adopt(void* sdlSurface);  // takes ownership; platform only
 
+    // Pixel bytes held by every live bitmap, and by those decoded from a
+    // picture's bytes (for the memory benchmark).
+    static std::size_t liveBytes();
+    static std::size_t decodedBytes();
+
 private:
     Bitmap() = default;
+    void own(void* surface, bool decoded);
     void* surface_ = nullptr;
+    bool decoded_ = false;
     bool keyed_ = false;
     Colour key_ = 0;
 };

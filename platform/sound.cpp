@@ -115,6 +115,12 @@ void Mixer::addWave(const std::string& name, const std::uint8_t* data, std::size
 
 bool Mixer::hasWave(const std::string& name) const { return impl_->waves.count(name) != 0; }
 
+std::size_t Mixer::waveBytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, samples] : impl_->waves) n += samples->size() * sizeof(std::int16_t);
+    return n;
+}
+
 void Mixer::play(const std::string& name) {
     auto it = impl_->waves.find(name);
     if (it == impl_->waves.end()) throw Error("Wave '" + name + "' not found");

@@ -31,6 +31,7 @@ public:
     // Throws platform::Error when the bytes are no such file.
     void addWave(const std::string& name, const std::uint8_t* data, std::size_t size);
     bool hasWave(const std::string& name) const;
+    std::size_t waveBytes() const;   // what the effects take in memory
     // Throws platform::Error "Wave '<name>' not found".
     void play(const std::string& name);
 
