@@ -96,6 +96,8 @@ public:
 private:
     struct Impl;
     void renderIfDirty();
+    Bitmap& renderTarget();
+    void sendToScreen(const std::vector<Rect>& areas);
     std::unique_ptr<Impl> impl_;
     AppOptions options_;
     std::string title_;
@@ -106,7 +108,7 @@ private:
     std::unique_ptr<Mixer> mixer_;
     KeyboardState keyboard_;
     std::unique_ptr<Ui> ui_;
-    std::unique_ptr<Bitmap> windowBuffer_;
+    std::shared_ptr<Bitmap> windowBuffer_;   // the window surface itself where it can be
     std::vector<ErrorRecord> errors_;
     bool closed_ = false;
     bool closing_ = false;

@@ -168,10 +168,15 @@ class SurfaceControl final : public Control {
 public:
     SurfaceControl(Ui& ui, std::string name, Control* parent, Rect b, bool visible);
     DrawSurface& surface() { return surface_; }
-    void present();                        // the finished surface becomes visible
+    // The finished surface becomes visible. Only the 16 x 16 tiles that
+    // differ from the frame shown before are repainted.
+    void present();
     const Bitmap& presented() const { return presented_->bitmap(); }
+    bool presentedAny() const { return presented_->allocated(); }   // else it shows black
     long long presentCount() const { return presents_; }
+    static constexpr int Tile = 16;
 private:
+    void invalidateChanges(const Bitmap& now, const Bitmap& before);
     DrawSurface surface_;
     std::unique_ptr<DrawSurface> presented_;
     long long presents_ = 0;
@@ -225,11 +230,11 @@ public:
     void tick();                           // serves due tooltip changes
 
     // Painting: dirty after any visible change; render() repaints what
-    // changed and returns that rectangle of the window.
+    // changed and returns those parts of the window (they may overlap).
     bool dirty() const { return dirty_; }
     void markDirty();                      // the whole window
     void markDirty(const Rect& r);         // one part of it
-    Rect render(Bitmap& target);
+    const std::vector<Rect>& render(Bitmap& target);
     const Control* hovered() const { return hover_; }
 
     void controlHidden(Control* c);        // focus and hover leave hidden controls
@@ -252,7 +257,8 @@ private:
     Micros tooltipShownAt_ = 0;
     bool tooltipDone_ = false;
     bool dirty_ = true;
-    Rect dirtyRect_;
+    std::vector<Rect> dirtyRects_;
+    std::vector<Rect> painted_;
 };
 
 }  // namespace platform

@@ -74,23 +74,51 @@ const Bitmap& SpriteList::find(const std::string& name) const {
 
 bool SpriteList::has(const std::string& name) const { return byName_.count(name) != 0; }
 
-DrawSurface::DrawSurface(int w, int h) : bitmap_(std::make_shared<Bitmap>(w, h)) {}
+DrawSurface::DrawSurface(int w, int h) : w_(w), h_(h) {}
 
-int DrawSurface::width() const { return bitmap_->width(); }
-int DrawSurface::height() const { return bitmap_->height(); }
+Bitmap& DrawSurface::pixels() const {
+    if (!bitmap_) bitmap_ = std::make_shared<Bitmap>(w_, h_);
+    if (fillPending_) {
+        fillPending_ = false;
+        fillArea(0, 0, w_, h_);
+    }
+    return *bitmap_;
+}
 
 // One row filled, then copied: SDL_FillRect and a plain store loop both took
 // several times as long as copying the background over the whole surface.
-void DrawSurface::fill(Colour c) {
+void DrawSurface::fillArea(int x, int y, int w, int h) const {
+    if (w <= 0 || h <= 0) return;
     SDL_Surface* s = sdl(*bitmap_);
-    if (s->w <= 0 || s->h <= 0) return;
-    std::fill_n(rowOf(s, 0), s->w, 0xFF000000u | (c & 0x00FFFFFFu));
-    for (int y = 1; y < s->h; ++y) std::memcpy(rowOf(s, y), rowOf(s, 0), std::size_t(s->w) * 4);
+    std::fill_n(rowOf(s, y) + x, w, 0xFF000000u | (fillColour_ & 0x00FFFFFFu));
+    for (int row = y + 1; row < y + h; ++row) std::memcpy(rowOf(s, row) + x, rowOf(s, y) + x, std::size_t(w) * 4);
 }
 
-Colour DrawSurface::pixel(int x, int y) const { return bitmap_->pixel(x, y); }
+void DrawSurface::fill(Colour c) {
+    fillPending_ = true;
+    fillColour_ = c;
+}
 
-void DrawSurface::draw(const Bitmap& sprite, int x, int y) { drawAt(sdl(*bitmap_), sprite, x, y); }
+Colour DrawSurface::pixel(int x, int y) const { return pixels().pixel(x, y); }
+
+void DrawSurface::draw(const Bitmap& sprite, int x, int y) {
+    if (fillPending_ && !sprite.keyed()) {
+        // Fill only the bands around what the sprite covers.
+        if (!bitmap_) bitmap_ = std::make_shared<Bitmap>(w_, h_);
+        fillPending_ = false;
+        const i64 x0 = std::clamp<i64>(x, 0, w_), x1 = std::clamp<i64>(i64(x) + sprite.width(), 0, w_);
+        const i64 y0 = std::clamp<i64>(y, 0, h_), y1 = std::clamp<i64>(i64(y) + sprite.height(), 0, h_);
+        if (x0 >= x1 || y0 >= y1) {
+            fillArea(0, 0, w_, h_);
+        } else {
+            fillArea(0, 0, w_, int(y0));
+            fillArea(0, int(y1), w_, int(h_ - y1));
+            fillArea(0, int(y0), int(x0), int(y1 - y0));
+            fillArea(int(x1), int(y0), int(w_ - x1), int(y1 - y0));
+        }
+    }
+    drawAt(sdl(pixels()), sprite, x, y);
+}
 
 // Inverse mapping: every destination pixel of the turned box looks up the
 // source pixel under it, so the result has no holes. Coordinates are kept
@@ -98,7 +126,7 @@ void DrawSurface::draw(const Bitmap& sprite, int x, int y) { drawAt(sdl(*bitmap_
 // is exact for the quarter turns.
 void DrawSurface::drawRotated(const Bitmap& sprite, int cx, int cy, int w, int h, int angle) {
     if (w <= 0 || h <= 0) return;
-    SDL_Surface* dst = sdl(*bitmap_);
+    SDL_Surface* dst = sdl(pixels());
     SDL_Surface* src = sdl(sprite);
     const int sw = src->w, sh = src->h;
     if (sw <= 0 || sh <= 0) return;

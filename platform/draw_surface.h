@@ -28,17 +28,25 @@ private:
 
 class DrawSurface {
 public:
-    DrawSurface(int w, int h);
-    int width() const;
-    int height() const;
+    DrawSurface(int w, int h);   // the pixels are allocated, black, at first use
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Carried out when the next draw comes: an opaque sprite leaves out what
+    // it covers, so a full background is not painted twice.
     void fill(Colour c);
     void draw(const Bitmap& sprite, int x, int y);
     void drawRotated(const Bitmap& sprite, int cx, int cy, int w, int h, int angle);
     Colour pixel(int x, int y) const;
-    Bitmap& bitmap() { return *bitmap_; }
-    const Bitmap& bitmap() const { return *bitmap_; }
+    Bitmap& bitmap() { return pixels(); }
+    const Bitmap& bitmap() const { return pixels(); }
+    bool allocated() const { return bitmap_ != nullptr; }
 private:
-    std::shared_ptr<Bitmap> bitmap_;
+    Bitmap& pixels() const;      // allocates, and carries out a pending fill
+    void fillArea(int x, int y, int w, int h) const;
+    int w_, h_;
+    mutable std::shared_ptr<Bitmap> bitmap_;
+    mutable bool fillPending_ = false;
+    Colour fillColour_ = 0;
 };
 
 }  // namespace platform
