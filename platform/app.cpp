@@ -145,6 +145,7 @@ Application::~Application() {
 
 Ui& Application::createWindow(int w, int h, Colour colour, const std::vector<Rect>& shape) {
     ui_ = std::make_unique<Ui>(*clock_, *fonts_, w, h, colour);
+    ui_->repaintWhole = options_.repaintWhole;
     ui_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     ui_->onSkinDragStart = [this] {
         if (!impl_->window) return;

@@ -22,6 +22,7 @@ struct AppOptions {
     bool headless = false;        // default false: open a real window
     Clock* clock = nullptr;       // default null: the real clock
     bool errorBoxes = true;       // default true: show error boxes (blocking); false records them only
+    bool repaintWhole = false;    // default false: repaint only what changed; true repaints all every time (tests compare the two)
 };
 
 struct ErrorRecord {

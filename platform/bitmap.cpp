@@ -19,6 +19,9 @@ namespace {
 constexpr Uint32 Opaque = 0xFF000000u;
 
 std::atomic<std::size_t> allBytes{0}, decodedPixelBytes{0};
+std::atomic<std::uint64_t> stamps{0};
+
+std::uint64_t nextStamp() { return stamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 SDL_Surface* sdl(void* p) { return static_cast<SDL_Surface*>(p); }
 
@@ -160,6 +163,7 @@ Bitmap::~Bitmap() {
 void Bitmap::own(void* surface, bool decoded) {
     surface_ = surface;
     decoded_ = decoded;
+    stamp_ = nextStamp();
     allBytes += bytesOf(surface);
     if (decoded) decodedPixelBytes += bytesOf(surface);
 }
@@ -203,18 +207,23 @@ int Bitmap::height() const { return sdl(surface_)->h; }
 
 Colour Bitmap::pixel(int x, int y) const { return rowOf(sdl(surface_), y)[x] & 0x00FFFFFFu; }
 
-void Bitmap::setPixel(int x, int y, Colour c) { rowOf(sdl(surface_), y)[x] = Opaque | (c & 0x00FFFFFFu); }
+void Bitmap::setPixel(int x, int y, Colour c) {
+    rowOf(sdl(surface_), y)[x] = Opaque | (c & 0x00FFFFFFu);
+    stamp_ = nextStamp();
+}
 
 unsigned Bitmap::alpha(int x, int y) const { return rowOf(sdl(surface_), y)[x] >> 24; }
 
 void Bitmap::setKey(Colour key) {
     keyed_ = true;
     key_ = key & 0x00FFFFFFu;
+    stamp_ = nextStamp();
 }
 
 void Bitmap::clearKey() {
     keyed_ = false;
     key_ = 0;
+    stamp_ = nextStamp();
 }
 
 bool savePng(const Bitmap& bitmap, const std::string& path) {

@@ -39,6 +39,9 @@ public:
     // Key on the colour of the bottom-left pixel.
     void keyOnBottomLeft() { setKey(pixel(0, height() - 1)); }
 
+    // Changes whenever the pixels or the key are set through this class.
+    std::uint64_t stamp() const { return stamp_; }
+
     void* native() const { return surface_; }  // SDL_Surface*, ARGB8888; platform only
     static std::shared_ptr<Bitmap> adopt(void* sdlSurface);  // takes ownership; platform only
 
@@ -52,6 +55,7 @@ private:
     void own(void* surface, bool decoded);
     void* surface_ = nullptr;
     bool decoded_ = false;
+    std::uint64_t stamp_ = 0;
     bool keyed_ = false;
     Colour key_ = 0;
 };

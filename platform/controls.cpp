@@ -85,12 +85,6 @@ std::string toLatin1(const std::string& utf8) {
 
 }  // namespace
 
-Rect Rect::intersect(const Rect& o) const {
-    const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-    const int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
-    return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 // ---------------------------------------------------------------- Control
 
 Control::Control(Ui& ui, ControlKind kind, std::string name, Control* parent, Rect bounds, bool visible)
@@ -300,66 +294,17 @@ void Edit::keyDown(int vkCode, bool shift, bool ctrl) {
 // ---------------------------------------------------------------- Surface
 
 SurfaceControl::SurfaceControl(Ui& ui, std::string name, Control* parent, Rect b, bool visible)
-    : Control(ui, ControlKind::Surface, std::move(name), parent, b, visible),
-      surface_(b.w, b.h),
-      presented_(std::make_unique<DrawSurface>(b.w, b.h)) {}
+    : Control(ui, ControlKind::Surface, std::move(name), parent, b, visible), surface_(b.w, b.h) {}
 
 void SurfaceControl::present() {
     // Only a few per cent of the field change from one frame to the next.
+    const std::vector<Rect> changes = surface_.takeChanges();
+    if (ui().repaintWhole) surface_.bitmap();   // taken for writing: the next frame is drawn whole
     if (showing()) {
-        if (presented_->allocated()) invalidateChanges(surface_.bitmap(), presented_->bitmap());
-        else invalidate();
+        const Rect at = windowRect(), visible = visibleRect();
+        for (const Rect& r : changes) ui().markDirty(Rect{at.x + r.x, at.y + r.y, r.w, r.h}.intersect(visible));
     }
-    // The next frame paints the other buffer from scratch, as every frame
-    // fills the surface first.
-    std::swap(surface_, *presented_);
     ++presents_;
-}
-
-// Tiles that changed along a row of tiles are joined into one rectangle, and
-// a rectangle grows downwards while the next row changed in the same columns.
-void SurfaceControl::invalidateChanges(const Bitmap& now, const Bitmap& before) {
-    const SDL_Surface* a = sdl(now);
-    const SDL_Surface* b = sdl(before);
-    const int w = std::min(a->w, b->w), h = std::min(a->h, b->h);
-    const int cols = (w + Tile - 1) / Tile;
-    const Rect at = windowRect(), visible = visibleRect();
-    auto mark = [&](const Rect& r) { ui().markDirty(Rect{at.x + r.x, at.y + r.y, r.w, r.h}.intersect(visible)); };
-    std::vector<char> changed(static_cast<std::size_t>(cols));
-    std::vector<Rect> open, next;
-    for (int ty = 0; ty < h; ty += Tile) {
-        const int rows = std::min(Tile, h - ty);
-        std::fill(changed.begin(), changed.end(), 0);
-        for (int y = ty; y < ty + rows; ++y) {
-            const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + std::size_t(y) * std::size_t(a->pitch));
-            const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + std::size_t(y) * std::size_t(b->pitch));
-            if (std::memcmp(ra, rb, std::size_t(w) * 4) == 0) continue;
-            for (int c = 0; c < cols; ++c) {
-                const int x0 = c * Tile, n = std::min(Tile, w - x0);
-                if (!changed[std::size_t(c)] && std::memcmp(ra + x0, rb + x0, std::size_t(n) * 4) != 0) changed[std::size_t(c)] = 1;
-            }
-        }
-        next.clear();
-        for (int c = 0; c < cols;) {
-            if (!changed[std::size_t(c)]) {
-                ++c;
-                continue;
-            }
-            int e = c;
-            while (e < cols && changed[std::size_t(e)]) ++e;
-            Rect run{c * Tile, ty, std::min(e * Tile, w) - c * Tile, rows};
-            const auto above = std::find_if(open.begin(), open.end(), [&](const Rect& r) { return r.x == run.x && r.w == run.w; });
-            if (above != open.end()) {
-                run = Rect{above->x, above->y, above->w, above->h + rows};
-                open.erase(above);
-            }
-            next.push_back(run);
-            c = e;
-        }
-        for (const Rect& r : open) mark(r);   // not continued in this row of tiles
-        std::swap(open, next);
-    }
-    for (const Rect& r : open) mark(r);
 }
 
 // ---------------------------------------------------------------- Ui
@@ -562,6 +507,7 @@ void Ui::markDirty(const Rect& area) {
 }
 
 const std::vector<Rect>& Ui::render(Bitmap& target) {
+    if (repaintWhole) markDirty();
     // Auto-size labels take their new size first, so the area they need is known.
     for (const auto& c : owned_)
         if (c->kind() == ControlKind::Label && c->showing() && static_cast<Label&>(*c).autoSize) static_cast<Label&>(*c).rendered(fonts_);

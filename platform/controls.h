@@ -18,13 +18,6 @@
 
 namespace platform {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-    Rect intersect(const Rect& o) const;
-    bool empty() const { return w <= 0 || h <= 0; }
-};
-
 enum class ControlKind { Form, Skin, Panel, Picture, Label, Edit, ListBox, Button, Surface };
 
 class Ui;
@@ -163,22 +156,19 @@ public:
     void click() { if (onClick) onClick(); }  // a plain call, as code clicking a hidden button
 };
 
-// Shows the play surface's last presented frame.
+// Shows the play surface's last presented frame. Draws are carried out at
+// the presentation, so between two of them the surface shows the last frame.
 class SurfaceControl final : public Control {
 public:
     SurfaceControl(Ui& ui, std::string name, Control* parent, Rect b, bool visible);
     DrawSurface& surface() { return surface_; }
-    // The finished surface becomes visible. Only the 16 x 16 tiles that
-    // differ from the frame shown before are repainted.
+    // The finished frame becomes visible; only what changed is repainted.
     void present();
-    const Bitmap& presented() const { return presented_->bitmap(); }
-    bool presentedAny() const { return presented_->allocated(); }   // else it shows black
+    const Bitmap& presented() const { return surface_.drawn(); }
+    bool presentedAny() const { return surface_.allocated(); }   // else it shows black
     long long presentCount() const { return presents_; }
-    static constexpr int Tile = 16;
 private:
-    void invalidateChanges(const Bitmap& now, const Bitmap& before);
     DrawSurface surface_;
-    std::unique_ptr<DrawSurface> presented_;
     long long presents_ = 0;
 };
 
@@ -235,6 +225,7 @@ public:
     void markDirty();                      // the whole window
     void markDirty(const Rect& r);         // one part of it
     const std::vector<Rect>& render(Bitmap& target);
+    bool repaintWhole = false;             // every render and frame repaints all (for comparing)
     const Control* hovered() const { return hover_; }
 
     void controlHidden(Control* c);        // focus and hover leave hidden controls

@@ -21,6 +21,7 @@ struct HarnessOptions {
     bool music = true;    // copy data/music.ogg
     std::uint32_t seed = 12345;   // the random generator's seed after FormCreate
     bool activate = true; // the window gets the focus at once
+    bool repaintWhole = false;   // repaint the whole window and field every time
 };
 
 struct TimedEvent {
