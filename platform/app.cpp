@@ -481,6 +481,7 @@ int Application::run() {
         scheduler_->runDue(clock_->now());
         if (ui_) ui_->tick();
         renderIfDirty();
+        mixer_->restIfQuiet();
     }
     if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow), impl_->tipWindow = nullptr;
     if (impl_->window) SDL_HideWindow(impl_->window);
