@@ -31,6 +31,7 @@ struct Application::Impl {
     bool shown = false;
     Micros lastRender = -1000000;
     bool directTarget = false;   // the window buffer is the window's own surface
+    bool fontsReady = false;
     std::string tipShown;
 };
 
@@ -482,6 +483,8 @@ int Application::run() {
         if (ui_) ui_->tick();
         renderIfDirty();
         mixer_->restIfQuiet();
+        // Once the window shows its first frame; nothing on it needed them.
+        if (impl_->shown && impl_->lastRender >= 0 && !impl_->fontsReady) fonts_->prepare(), impl_->fontsReady = true;
     }
     if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow), impl_->tipWindow = nullptr;
     if (impl_->window) SDL_HideWindow(impl_->window);
