@@ -252,18 +252,31 @@ def start(what, binary, repo, audio):
 
 
 def play(stop):
-    """Sweeps the figure left and right and throws every 0.3 s."""
+    """Sweeps the figure left and right and throws every 0.3 s, through one
+    XTest connection: an xdotool per key costs the X server more than the
+    game's own drawing does."""
+    from Xlib import XK
+    from Xlib.ext import xtest
+    d = display.Display()
+    code = lambda name: d.keysym_to_keycode(XK.string_to_keysym(name))
+
+    def send(kind, name):
+        xtest.fake_input(d, kind, code(name))
+        d.sync()
+
     key, switched = "Right", time.monotonic()
-    xdo("keydown", key)
+    send(X.KeyPress, key)
     while not stop.is_set():
-        xdo("key", "Up")
+        send(X.KeyPress, "Up")
+        send(X.KeyRelease, "Up")
         if time.monotonic() - switched > 1.2:
-            xdo("keyup", key)
+            send(X.KeyRelease, key)
             key = "Left" if key == "Right" else "Right"
-            xdo("keydown", key)
+            send(X.KeyPress, key)
             switched = time.monotonic()
         stop.wait(0.3)
-    xdo("keyup", key)
+    send(X.KeyRelease, key)
+    d.close()
 
 
 def cpu(scenario, binary, repo, audio, shot):
