@@ -30,6 +30,8 @@ struct Application::Impl {
     bool activatedOnce = false;
     bool shown = false;
     Micros lastRender = -1000000;
+    bool directTarget = false;   // the window buffer is the window's own surface
+    bool fontsReady = false;
     std::string tipShown;
 };
 
@@ -144,6 +146,7 @@ Application::~Application() {
 
 Ui& Application::createWindow(int w, int h, Colour colour, const std::vector<Rect>& shape) {
     ui_ = std::make_unique<Ui>(*clock_, *fonts_, w, h, colour);
+    ui_->repaintWhole = options_.repaintWhole;
     ui_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     ui_->onSkinDragStart = [this] {
         if (!impl_->window) return;
@@ -165,7 +168,6 @@ Ui& Application::createWindow(int w, int h, Colour colour, const std::vector<Rec
     ui_->setClipboard = [this](const std::string& s) {
         if (impl_->videoUp) SDL_SetClipboardText(s.c_str());
     };
-    windowBuffer_ = std::make_unique<Bitmap>(w, h);
     impl_->shape = shape;
     if (impl_->videoUp) {
         impl_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -302,25 +304,55 @@ void Application::injectText(const std::string& utf8) {
 }
 
 Bitmap& Application::windowPixels() {
-    if (ui_ && ui_->dirty()) ui_->render(*windowBuffer_);
+    if (ui_ && ui_->dirty()) sendToScreen(ui_->render(renderTarget()));
+    return renderTarget();
+}
+
+// The window's own surface where the screen keeps our pixel layout (under X
+// at depth 24, a shared-memory image), so nothing is copied on the way; a
+// buffer of our own elsewhere and headless.
+Bitmap& Application::renderTarget() {
+    SDL_Surface* ws = impl_->window ? SDL_GetWindowSurface(impl_->window) : nullptr;
+    const bool direct = ws && ws->format->BytesPerPixel == 4 && ws->format->Rmask == 0x00FF0000u &&
+                        ws->format->Gmask == 0x0000FF00u && ws->format->Bmask == 0x000000FFu;
+    if (direct) {
+        const SDL_Surface* mine = windowBuffer_ ? static_cast<SDL_Surface*>(windowBuffer_->native()) : nullptr;
+        if (!mine || mine->pixels != ws->pixels || mine->w != ws->w || mine->h != ws->h) {
+            // A new surface (the first, or SDL made another): it holds nothing of ours yet.
+            windowBuffer_ = Bitmap::adopt(SDL_CreateRGBSurfaceWithFormatFrom(ws->pixels, ws->w, ws->h, 32, ws->pitch, SDL_PIXELFORMAT_ARGB8888));
+            impl_->directTarget = true;
+            if (ui_) ui_->markDirty();
+        }
+    } else if (!windowBuffer_ || impl_->directTarget) {
+        const int w = ui_ ? ui_->form().bounds().w : 1, h = ui_ ? ui_->form().bounds().h : 1;
+        windowBuffer_ = std::make_shared<Bitmap>(w, h);
+        impl_->directTarget = false;
+        if (ui_) ui_->markDirty();
+    }
     return *windowBuffer_;
+}
+
+// Only the parts that changed go to the screen.
+void Application::sendToScreen(const std::vector<Rect>& areas) {
+    if (!impl_->window || areas.empty()) return;
+    SDL_Surface* ws = SDL_GetWindowSurface(impl_->window);
+    if (!ws) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(areas.size());
+    for (const Rect& a : areas) {
+        if (!impl_->directTarget) copyToScreen(*windowBuffer_, ws, a);
+        rects.push_back(SDL_Rect{a.x, a.y, a.w, a.h});
+    }
+    SDL_UpdateWindowSurfaceRects(impl_->window, rects.data(), int(rects.size()));
 }
 
 void Application::renderIfDirty() {
     if (!ui_) return;
     const Micros now = clock_->now();
     if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod) {
-        const Rect area = ui_->render(*windowBuffer_);
+        Bitmap& target = renderTarget();
+        sendToScreen(ui_->render(target));
         impl_->lastRender = now;
-        if (impl_->window && !area.empty()) {
-            SDL_Surface* ws = SDL_GetWindowSurface(impl_->window);
-            if (ws) {
-                // Only the part that changed goes to the screen.
-                copyToScreen(*windowBuffer_, ws, area);
-                SDL_Rect r{area.x, area.y, area.w, area.h};
-                SDL_UpdateWindowSurfaceRects(impl_->window, &r, 1);
-            }
-        }
     }
     // The tooltip: a window of its own, so it can stand over the bottom tab.
     const Tooltip& tip = ui_->tooltip();
@@ -386,12 +418,10 @@ int Application::run() {
                         else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) deactivate();
                         else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) close();
                         else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                            // The window's contents were lost: show the whole buffer again.
-                            if (SDL_Surface* ws = SDL_GetWindowSurface(impl_->window)) {
-                                if (ui_->dirty()) ui_->render(*windowBuffer_);
-                                copyToScreen(*windowBuffer_, ws, Rect{0, 0, windowBuffer_->width(), windowBuffer_->height()});
-                                SDL_UpdateWindowSurface(impl_->window);
-                            }
+                            // The window's contents were lost: show all of it again.
+                            Bitmap& target = renderTarget();
+                            if (ui_->dirty()) ui_->render(target);
+                            sendToScreen({Rect{0, 0, target.width(), target.height()}});
                         }
                         else if (ev.window.event == SDL_WINDOWEVENT_SHOWN) SDL_SetWindowInputFocus(impl_->window);
                     }
@@ -452,6 +482,9 @@ int Application::run() {
         scheduler_->runDue(clock_->now());
         if (ui_) ui_->tick();
         renderIfDirty();
+        mixer_->restIfQuiet();
+        // Once the window shows its first frame; nothing on it needed them.
+        if (impl_->shown && impl_->lastRender >= 0 && !impl_->fontsReady) fonts_->prepare(), impl_->fontsReady = true;
     }
     if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow), impl_->tipWindow = nullptr;
     if (impl_->window) SDL_HideWindow(impl_->window);

@@ -22,6 +22,7 @@ struct AppOptions {
     bool headless = false;        // default false: open a real window
     Clock* clock = nullptr;       // default null: the real clock
     bool errorBoxes = true;       // default true: show error boxes (blocking); false records them only
+    bool repaintWhole = false;    // default false: repaint only what changed; true repaints all every time (tests compare the two)
 };
 
 struct ErrorRecord {
@@ -96,6 +97,8 @@ public:
 private:
     struct Impl;
     void renderIfDirty();
+    Bitmap& renderTarget();
+    void sendToScreen(const std::vector<Rect>& areas);
     std::unique_ptr<Impl> impl_;
     AppOptions options_;
     std::string title_;
@@ -106,7 +109,7 @@ private:
     std::unique_ptr<Mixer> mixer_;
     KeyboardState keyboard_;
     std::unique_ptr<Ui> ui_;
-    std::unique_ptr<Bitmap> windowBuffer_;
+    std::shared_ptr<Bitmap> windowBuffer_;   // the window surface itself where it can be
     std::vector<ErrorRecord> errors_;
     bool closed_ = false;
     bool closing_ = false;

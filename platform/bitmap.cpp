@@ -1,10 +1,14 @@
 #include "platform/bitmap.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,6 +20,11 @@ namespace platform {
 namespace {
 
 constexpr Uint32 Opaque = 0xFF000000u;
+
+std::atomic<std::size_t> allBytes{0}, decodedPixelBytes{0};
+std::atomic<std::uint64_t> stamps{0};
+
+std::uint64_t nextStamp() { return stamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 SDL_Surface* sdl(void* p) { return static_cast<SDL_Surface*>(p); }
 
@@ -136,16 +145,40 @@ Uint32* rowOf(const SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
 }
 
+std::size_t bytesOf(void* surface) {
+    const SDL_Surface* s = sdl(surface);
+    return s ? std::size_t(s->pitch) * std::size_t(s->h) : 0;
+}
+
 }  // namespace
 
-Bitmap::Bitmap(int w, int h) : surface_(newSurface(w, h)) {
+Bitmap::Bitmap(int w, int h) {
+    own(newSurface(w, h), false);
     SDL_FillRect(sdl(surface_), nullptr, Opaque);
 }
 
-Bitmap::~Bitmap() { SDL_FreeSurface(sdl(surface_)); }
+Bitmap::~Bitmap() {
+    allBytes -= bytesOf(surface_);
+    if (decoded_) decodedPixelBytes -= bytesOf(surface_);
+    SDL_FreeSurface(sdl(surface_));
+}
 
-std::shared_ptr<Bitmap> Bitmap::decode(const std::uint8_t* data, std::size_t size, std::string_view kind) {
-    if (!data || size == 0 || size > 0x7FFFFFF0u) invalid();
+void Bitmap::own(void* surface, bool decoded) const {
+    surface_ = surface;
+    decoded_ = decoded;
+    w_ = sdl(surface)->w, h_ = sdl(surface)->h;
+    if (stamp_ == 0) stamp_ = nextStamp();
+    allBytes += bytesOf(surface);
+    if (decoded) decodedPixelBytes += bytesOf(surface);
+}
+
+std::size_t Bitmap::liveBytes() { return allBytes.load(); }
+std::size_t Bitmap::decodedBytes() { return decodedPixelBytes.load(); }
+
+namespace {
+
+SDL_Surface* decodeSurface(const std::uint8_t* data, std::size_t size, std::string_view kind) {
+    if (!data || size == 0 || size > 0x7FFFFFF0u) return nullptr;
     SDL_Surface* s = nullptr;
     if (kind == "jpg") {
         s = decodeJpeg(data, size);
@@ -160,38 +193,116 @@ std::shared_ptr<Bitmap> Bitmap::decode(const std::uint8_t* data, std::size_t siz
         s = decodeDib(data, size);
     }
     s = toArgb(s);
+    if (s) makeOpaque(s);
+    return s;
+}
+
+// Kept free of C++ objects with destructors: the error path longjmps out.
+bool jpegSize(const std::uint8_t* data, std::size_t size, int& w, int& h) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    const bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+    w = int(cinfo.image_width), h = int(cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    return ok && w > 0 && h > 0;
+}
+
+// The size a picture will decode to, from its header alone.
+bool headerSize(const std::uint8_t* data, std::size_t size, std::string_view kind, int& w, int& h) {
+    auto fromInfo = [&](const std::uint8_t* info) {
+        const auto iw = std::int32_t(le32(info + 4)), ih = std::int32_t(le32(info + 8));
+        if (iw <= 0 || ih == 0 || ih == INT32_MIN || iw > 65535 || ih > 65535 || ih < -65535) return false;
+        w = iw, h = ih < 0 ? -ih : ih;
+        return true;
+    };
+    if (!data || size == 0 || size > 0x7FFFFFF0u) return false;
+    if (kind == "jpg") return jpegSize(data, size, w, h);
+    if (kind == "bmp") return size >= 14 + 40 && data[0] == 'B' && data[1] == 'M' && le32(data + 14) >= 40 && fromInfo(data + 14);
+    if (kind == "dib") return size >= 40 && le32(data) >= 40 && le32(data) <= size && fromInfo(data);
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<Bitmap> Bitmap::decode(const std::uint8_t* data, std::size_t size, std::string_view kind) {
+    SDL_Surface* s = decodeSurface(data, size, kind);
     if (!s) invalid();
-    makeOpaque(s);
     std::shared_ptr<Bitmap> b(new Bitmap());
-    b->surface_ = s;
+    b->own(s, true);
     return b;
+}
+
+std::shared_ptr<Bitmap> Bitmap::decodeLater(const std::uint8_t* data, std::size_t size, std::string_view kind,
+                                            bool dropPages) {
+    int w = 0, h = 0;
+    if (!headerSize(data, size, kind, w, h)) return decode(data, size, kind);   // a GIF, or an error to raise
+    std::shared_ptr<Bitmap> b(new Bitmap());
+    b->w_ = w, b->h_ = h;
+    b->source_ = data;
+    b->sourceSize_ = size;
+    b->kind_ = std::string(kind);
+    b->dropPages_ = dropPages;
+    b->stamp_ = nextStamp();
+    return b;
+}
+
+void* Bitmap::native() const {
+    if (!surface_ && source_) {
+        SDL_Surface* s = decodeSurface(source_, sourceSize_, kind_);
+        if (s && (s->w != w_ || s->h != h_)) SDL_FreeSurface(s), s = nullptr;
+        if (!s) {
+            s = newSurface(w_, h_);
+            SDL_FillRect(s, nullptr, Opaque);
+        }
+        own(s, true);
+        if (dropPages_) dropPages(source_, sourceSize_);
+        source_ = nullptr;
+    }
+    return surface_;
+}
+
+void dropPages(const void* data, std::size_t size) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (std::uintptr_t(data) + page - 1) & ~(page - 1), to = (std::uintptr_t(data) + size) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 std::shared_ptr<Bitmap> Bitmap::adopt(void* sdlSurface) {
     SDL_Surface* s = toArgb(sdl(sdlSurface));
     if (!s) throw Error("Bitmap image is not valid");
     std::shared_ptr<Bitmap> b(new Bitmap());
-    b->surface_ = s;
+    b->own(s, false);
     return b;
 }
 
-int Bitmap::width() const { return sdl(surface_)->w; }
-int Bitmap::height() const { return sdl(surface_)->h; }
+Colour Bitmap::pixel(int x, int y) const { return rowOf(sdl(native()), y)[x] & 0x00FFFFFFu; }
 
-Colour Bitmap::pixel(int x, int y) const { return rowOf(sdl(surface_), y)[x] & 0x00FFFFFFu; }
+void Bitmap::setPixel(int x, int y, Colour c) {
+    rowOf(sdl(native()), y)[x] = Opaque | (c & 0x00FFFFFFu);
+    stamp_ = nextStamp();
+}
 
-void Bitmap::setPixel(int x, int y, Colour c) { rowOf(sdl(surface_), y)[x] = Opaque | (c & 0x00FFFFFFu); }
-
-unsigned Bitmap::alpha(int x, int y) const { return rowOf(sdl(surface_), y)[x] >> 24; }
+unsigned Bitmap::alpha(int x, int y) const { return rowOf(sdl(native()), y)[x] >> 24; }
 
 void Bitmap::setKey(Colour key) {
     keyed_ = true;
     key_ = key & 0x00FFFFFFu;
+    stamp_ = nextStamp();
 }
 
 void Bitmap::clearKey() {
     keyed_ = false;
     key_ = 0;
+    stamp_ = nextStamp();
 }
 
 bool savePng(const Bitmap& bitmap, const std::string& path) {

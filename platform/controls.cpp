@@ -86,12 +86,6 @@ std::string toLatin1(const std::string& utf8) {
 
 }  // namespace
 
-Rect Rect::intersect(const Rect& o) const {
-    const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-    const int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
-    return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 // ---------------------------------------------------------------- Control
 
 Control::Control(Ui& ui, ControlKind kind, std::string name, Control* parent, Rect bounds, bool visible)
@@ -402,16 +396,17 @@ void Edit::keyDown(int vkCode, bool shift, bool ctrl) {
 // ---------------------------------------------------------------- Surface
 
 SurfaceControl::SurfaceControl(Ui& ui, std::string name, Control* parent, Rect b, bool visible)
-    : Control(ui, ControlKind::Surface, std::move(name), parent, b, visible),
-      surface_(b.w, b.h),
-      presented_(std::make_unique<DrawSurface>(b.w, b.h)) {}
+    : Control(ui, ControlKind::Surface, std::move(name), parent, b, visible), surface_(b.w, b.h) {}
 
 void SurfaceControl::present() {
-    // The finished frame is shown; the next frame paints the other buffer
-    // from scratch, as every frame fills the surface first.
-    std::swap(surface_, *presented_);
+    // Only a few per cent of the field change from one frame to the next.
+    const std::vector<Rect> changes = surface_.takeChanges();
+    if (ui().repaintWhole) surface_.bitmap();   // taken for writing: the next frame is drawn whole
+    if (showing()) {
+        const Rect at = windowRect(), visible = visibleRect();
+        for (const Rect& r : changes) ui().markDirty(Rect{at.x + r.x, at.y + r.y, r.w, r.h}.intersect(visible));
+    }
     ++presents_;
-    invalidate();
 }
 
 // ---------------------------------------------------------------- Ui
@@ -576,50 +571,86 @@ void Ui::tick() {
 
 void Ui::markDirty() {
     dirty_ = true;
-    dirtyRect_ = form_ ? form_->windowRect() : Rect{0, 0, 1 << 15, 1 << 15};
+    dirtyRects_.assign(1, form_ ? form_->windowRect() : Rect{0, 0, 1 << 15, 1 << 15});
 }
 
-void Ui::markDirty(const Rect& r) {
+void Ui::markDirty(const Rect& area) {
     dirty_ = true;   // also wakes the loop for the tooltip window
+    const Rect r = form_ ? area.intersect(form_->windowRect()) : area;
     if (r.empty()) return;
-    if (dirtyRect_.empty()) {
-        dirtyRect_ = r;
-        return;
+    auto inside = [](const Rect& in, const Rect& out) {
+        return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+    };
+    for (const Rect& d : dirtyRects_)
+        if (inside(r, d)) return;
+    dirtyRects_.erase(std::remove_if(dirtyRects_.begin(), dirtyRects_.end(), [&](const Rect& d) { return inside(d, r); }),
+                      dirtyRects_.end());
+    dirtyRects_.push_back(r);
+    // Past a few dozen pieces one rectangle round them all is cheaper to paint.
+    constexpr std::size_t MostRects = 64;
+    if (dirtyRects_.size() > MostRects) {
+        Rect all = dirtyRects_.front();
+        for (const Rect& d : dirtyRects_) {
+            const int x0 = std::min(all.x, d.x), y0 = std::min(all.y, d.y);
+            const int x1 = std::max(all.x + all.w, d.x + d.w), y1 = std::max(all.y + all.h, d.y + d.h);
+            all = Rect{x0, y0, x1 - x0, y1 - y0};
+        }
+        dirtyRects_.assign(1, all);
     }
-    const int x0 = std::min(dirtyRect_.x, r.x), y0 = std::min(dirtyRect_.y, r.y);
-    const int x1 = std::max(dirtyRect_.x + dirtyRect_.w, r.x + r.w), y1 = std::max(dirtyRect_.y + dirtyRect_.h, r.y + r.h);
-    dirtyRect_ = Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect Ui::render(Bitmap& target) {
+const std::vector<Rect>& Ui::render(Bitmap& target) {
+    if (repaintWhole) markDirty();
     // Auto-size labels take their new size first, so the area they need is known.
     for (const auto& c : owned_)
         if (c->kind() == ControlKind::Label && c->showing() && static_cast<Label&>(*c).autoSize) static_cast<Label&>(*c).rendered(fonts_);
-    const Rect area = dirtyRect_.intersect(Rect{0, 0, target.width(), target.height()});
-    if (!area.empty()) paint(*form_, target, area);
+    painted_.clear();
+    for (const Rect& d : dirtyRects_) {
+        const Rect area = d.intersect(Rect{0, 0, target.width(), target.height()});
+        if (area.empty()) continue;
+        paint(*form_, target, area);
+        painted_.push_back(area);
+    }
     dirty_ = false;
-    dirtyRect_ = Rect{};
-    return area;
+    dirtyRects_.clear();
+    return painted_;
 }
+
+namespace {
+
+// Paints every pixel of its rectangle.
+bool opaque(const Control& s) {
+    switch (s.kind()) {
+        case ControlKind::Panel:
+        case ControlKind::Surface:
+        case ControlKind::Edit:
+        case ControlKind::ListBox:
+        case ControlKind::Button: return true;
+        case ControlKind::Skin:
+        case ControlKind::Picture: {
+            const auto& p = static_cast<const Picture&>(s);
+            const auto& b = p.picture();
+            return b && !b->keyed() && !p.centred && b->width() >= s.bounds().w && b->height() >= s.bounds().h;
+        }
+        default: return false;
+    }
+}
+
+bool covers(const Rect& r, const Rect& area) {
+    return r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h;
+}
+
+// A background that a shown, opaque child paints over wholly need not be filled.
+bool coveredByChild(const Control& c, const Rect& area) {
+    for (const Control* k : c.children())
+        if (k->visible() && opaque(*k) && covers(k->visibleRect(), area)) return true;
+    return false;
+}
+
+}  // namespace
 
 // A control is not painted where a later, opaque control covers it wholly.
 bool Ui::occluded(const Control& c, const Rect& area) const {
-    auto opaque = [](const Control& s) {
-        switch (s.kind()) {
-            case ControlKind::Panel:
-            case ControlKind::Surface:
-            case ControlKind::Edit:
-            case ControlKind::ListBox:
-            case ControlKind::Button: return true;
-            case ControlKind::Skin:
-            case ControlKind::Picture: {
-                const auto& p = static_cast<const Picture&>(s);
-                const auto& b = p.picture();
-                return b && !b->keyed() && !p.centred && b->width() >= s.bounds().w && b->height() >= s.bounds().h;
-            }
-            default: return false;
-        }
-    };
     for (const Control* x = &c; x->parent(); x = x->parent()) {
         const auto& sibs = x->parent()->children();
         const auto self = std::find(sibs.begin(), sibs.end(), x);
@@ -629,8 +660,7 @@ bool Ui::occluded(const Control& c, const Rect& area) const {
             const bool later = s->windowed() != x->windowed() ? s->windowed()
                                                               : std::find(sibs.begin(), sibs.end(), s) > self;
             if (!later) continue;
-            const Rect r = s->visibleRect();
-            if (r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h) return true;
+            if (covers(s->visibleRect(), area)) return true;
         }
     }
     return false;
@@ -642,10 +672,12 @@ void Ui::paint(Control& c, Bitmap& target, const Rect& parentClip) {
     const Rect clip = r.intersect(parentClip);
     if (clip.empty() || occluded(c, clip)) return;
     switch (c.kind()) {
-        case ControlKind::Form: fillRect(target, clip, static_cast<Panel&>(c).colour); break;
+        case ControlKind::Form:
+            if (!coveredByChild(c, clip)) fillRect(target, clip, static_cast<Panel&>(c).colour);
+            break;
         case ControlKind::Panel: {
             auto& p = static_cast<Panel&>(c);
-            fillRect(target, clip, p.colour);
+            if (!coveredByChild(c, clip)) fillRect(target, clip, p.colour);
             auto frame = [&](int inset, Colour topLeft, Colour bottomRight) {
                 const Rect o{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
                 fillRect(target, Rect{o.x, o.y, o.w, 1}.intersect(clip), topLeft);
@@ -726,7 +758,8 @@ void Ui::paint(Control& c, Bitmap& target, const Rect& parentClip) {
         }
         case ControlKind::Surface: {
             auto& s = static_cast<SurfaceControl&>(c);
-            blit(s.presented(), target, r.x, r.y, clip, false, false);
+            if (s.presentedAny()) blit(s.presented(), target, r.x, r.y, clip, false, false);
+            else fillRect(target, clip, 0);
             break;
         }
     }

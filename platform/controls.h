@@ -18,13 +18,6 @@
 
 namespace platform {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-    Rect intersect(const Rect& o) const;
-    bool empty() const { return w <= 0 || h <= 0; }
-};
-
 enum class ControlKind { Form, Skin, Panel, Picture, Label, Edit, ListBox, Button, Surface };
 
 class Ui;
@@ -181,17 +174,19 @@ public:
     void click() { if (onClick) onClick(); }  // a plain call, as code clicking a hidden button
 };
 
-// Shows the play surface's last presented frame.
+// Shows the play surface's last presented frame. Draws are carried out at
+// the presentation, so between two of them the surface shows the last frame.
 class SurfaceControl final : public Control {
 public:
     SurfaceControl(Ui& ui, std::string name, Control* parent, Rect b, bool visible);
     DrawSurface& surface() { return surface_; }
-    void present();                        // the finished surface becomes visible
-    const Bitmap& presented() const { return presented_->bitmap(); }
+    // The finished frame becomes visible; only what changed is repainted.
+    void present();
+    const Bitmap& presented() const { return surface_.drawn(); }
+    bool presentedAny() const { return surface_.allocated(); }   // else it shows black
     long long presentCount() const { return presents_; }
 private:
     DrawSurface surface_;
-    std::unique_ptr<DrawSurface> presented_;
     long long presents_ = 0;
 };
 
@@ -243,11 +238,12 @@ public:
     void tick();                           // serves due tooltip changes
 
     // Painting: dirty after any visible change; render() repaints what
-    // changed and returns that rectangle of the window.
+    // changed and returns those parts of the window (they may overlap).
     bool dirty() const { return dirty_; }
     void markDirty();                      // the whole window
     void markDirty(const Rect& r);         // one part of it
-    Rect render(Bitmap& target);
+    const std::vector<Rect>& render(Bitmap& target);
+    bool repaintWhole = false;             // every render and frame repaints all (for comparing)
     const Control* hovered() const { return hover_; }
 
     void controlHidden(Control* c);        // focus and hover leave hidden controls
@@ -270,7 +266,8 @@ private:
     Micros tooltipShownAt_ = 0;
     bool tooltipDone_ = false;
     bool dirty_ = true;
-    Rect dirtyRect_;
+    std::vector<Rect> dirtyRects_;
+    std::vector<Rect> painted_;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 constexpr int OutputRate = 44100;
 constexpr int BlockFrames = 1024;
+constexpr int QuietBlocksBeforeRest = OutputRate / BlockFrames / 2;   // half a second
 
 struct Voice {
     std::shared_ptr<const std::vector<std::int16_t>> samples;   // stereo, output rate
@@ -24,6 +25,9 @@ struct Voice {
 struct Mixer::Impl {
     SDL_AudioDeviceID device = 0;
     bool audioInit = false;
+    bool resting = false;          // the device is closed until something plays
+    std::atomic<int> quietBlocks{0};
+    std::vector<std::int16_t> held;   // music taken while resting, played first
 
     // Guards voices and the music source; held by the audio callback for one
     // block and by the GUI thread only to push a voice.
@@ -40,6 +44,8 @@ struct Mixer::Impl {
     std::atomic<int> musicPeak{0};
 
     void mix(std::int16_t* out, int frames);
+    bool openDevice();
+    void wake();
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<Impl*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
     }
@@ -51,14 +57,21 @@ void Mixer::Impl::mix(std::int16_t* out, int frames) {
     acc.assign(n, 0);
 
     int peak = 0;
-    if (music) {
+    const bool heard = !voices.empty() || !held.empty();
+    int got = 0;
+    if (!held.empty()) {
+        got = int(std::min(n, held.size()) / 2);
+        musicBlock.assign(held.begin(), held.begin() + std::ptrdiff_t(got) * 2);
+        held.erase(held.begin(), held.begin() + std::ptrdiff_t(got) * 2);
+    }
+    if (music && got < frames) {
         musicBlock.resize(n);
-        int got = std::clamp(music(musicBlock.data(), frames), 0, frames);
-        for (std::size_t i = 0; i < std::size_t(got) * 2; ++i) {
-            int v = musicBlock[i];
-            acc[i] += v;
-            peak = std::max(peak, v < 0 ? -v : v);
-        }
+        got += std::clamp(music(musicBlock.data() + std::size_t(got) * 2, frames - got), 0, frames - got);
+    }
+    for (std::size_t i = 0; i < std::size_t(got) * 2; ++i) {
+        int v = musicBlock[i];
+        acc[i] += v;
+        peak = std::max(peak, v < 0 ? -v : v);
     }
     musicPeak.store(peak, std::memory_order_relaxed);
 
@@ -72,8 +85,34 @@ void Mixer::Impl::mix(std::int16_t* out, int frames) {
                                 [](const Voice& v) { return v.pos >= v.samples->size(); }),
                  voices.end());
     voiceCount.store(int(voices.size()), std::memory_order_relaxed);
+    if (heard || got > 0) quietBlocks.store(0, std::memory_order_relaxed);
+    else quietBlocks.fetch_add(1, std::memory_order_relaxed);
 
     for (std::size_t i = 0; i < n; ++i) out[i] = std::int16_t(std::clamp(acc[i], -32768, 32767));
+}
+
+bool Mixer::Impl::openDevice() {
+    SDL_AudioSpec want{};
+    want.freq = OutputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = BlockFrames;
+    want.callback = &Impl::callback;
+    want.userdata = this;
+    // No allowed changes: SDL converts to whatever the device really takes.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) return false;
+    quietBlocks = 0;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+// Something is to be heard: a resting device opens again (the voice or the
+// music is queued before its first block is mixed, so nothing is lost).
+void Mixer::Impl::wake() {
+    if (!resting) return;
+    resting = false;
+    openDevice();
 }
 
 Mixer::Mixer() : Mixer(true) {}
@@ -83,21 +122,10 @@ Mixer::Mixer(bool openDevice) : impl_(std::make_unique<Impl>()) {
     if (!openDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     impl_->audioInit = true;
-    SDL_AudioSpec want{};
-    want.freq = OutputRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = BlockFrames;
-    want.callback = &Impl::callback;
-    want.userdata = impl_.get();
-    // No allowed changes: SDL converts to whatever the device really takes.
-    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (impl_->device == 0) {
+    if (!impl_->openDevice()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         impl_->audioInit = false;
-        return;
     }
-    SDL_PauseAudioDevice(impl_->device, 0);
 }
 
 Mixer::~Mixer() {
@@ -105,7 +133,29 @@ Mixer::~Mixer() {
     if (impl_->audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool Mixer::hasDevice() const { return impl_->device != 0; }
+bool Mixer::hasDevice() const { return impl_->device != 0 || impl_->resting; }
+bool Mixer::resting() const { return impl_->resting; }
+
+void Mixer::restIfQuiet() {
+    Impl& d = *impl_;
+    if (d.resting) {
+        // Music switched on while resting has something to play: listen again.
+        std::lock_guard<std::mutex> guard(d.lock);
+        if (!d.music || !d.held.empty()) return;
+        std::vector<std::int16_t> block(BlockFrames * 2);
+        const int got = std::clamp(d.music(block.data(), BlockFrames), 0, BlockFrames);
+        if (got == 0) return;
+        d.held.assign(block.begin(), block.begin() + std::ptrdiff_t(got) * 2);
+    } else if (d.device == 0 || d.quietBlocks.load(std::memory_order_relaxed) < QuietBlocksBeforeRest) {
+        return;
+    } else {
+        SDL_CloseAudioDevice(d.device);   // waits for the audio thread to end
+        d.device = 0;
+        d.resting = true;
+        return;
+    }
+    d.wake();
+}
 int Mixer::rate() const { return OutputRate; }
 
 void Mixer::addWave(const std::string& name, const std::uint8_t* data, std::size_t size) {
@@ -115,20 +165,34 @@ void Mixer::addWave(const std::string& name, const std::uint8_t* data, std::size
 
 bool Mixer::hasWave(const std::string& name) const { return impl_->waves.count(name) != 0; }
 
+std::size_t Mixer::waveBytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, samples] : impl_->waves) n += samples->size() * sizeof(std::int16_t);
+    return n;
+}
+
 void Mixer::play(const std::string& name) {
     auto it = impl_->waves.find(name);
     if (it == impl_->waves.end()) throw Error("Wave '" + name + "' not found");
     if (!it->second->empty()) {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        impl_->voices.push_back(Voice{it->second, 0});
-        impl_->voiceCount.store(int(impl_->voices.size()), std::memory_order_relaxed);
+        {
+            std::lock_guard<std::mutex> guard(impl_->lock);
+            impl_->voices.push_back(Voice{it->second, 0});
+            impl_->voiceCount.store(int(impl_->voices.size()), std::memory_order_relaxed);
+        }
+        impl_->wake();
     }
     if (onPlay) onPlay(name);
 }
 
 void Mixer::setMusicSource(MusicSource source) {
-    std::lock_guard<std::mutex> guard(impl_->lock);
-    impl_->music = std::move(source);
+    const bool some = bool(source);
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        impl_->music = std::move(source);
+        impl_->held.clear();
+    }
+    if (some) impl_->wake();
 }
 
 void Mixer::mixInto(std::int16_t* out, int frames) {

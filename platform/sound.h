@@ -23,14 +23,21 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    bool hasDevice() const;
+    bool hasDevice() const;    // also while it rests
     int rate() const;          // output frames a second (44100 where no device)
+    // The device rests (closed, so nothing wakes to mix silence) once half a
+    // second has passed with no effect and no music; the next effect, or
+    // music that has something to play, opens it again. Called by the loop
+    // on the GUI thread.
+    void restIfQuiet();
+    bool resting() const;
 
     // Adds a named effect from the bytes of a WAV file (PCM 8 or 16 bit,
     // mono or stereo, any rate); converted to the output format once here.
     // Throws platform::Error when the bytes are no such file.
     void addWave(const std::string& name, const std::uint8_t* data, std::size_t size);
     bool hasWave(const std::string& name) const;
+    std::size_t waveBytes() const;   // what the effects take in memory
     // Throws platform::Error "Wave '<name>' not found".
     void play(const std::string& name);
 

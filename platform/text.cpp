@@ -51,15 +51,29 @@ FontMatch matchFamily(const std::string& family) {
 
 struct Fonts::Impl {
     bool ttfReady = false;
+    bool configReady = false;
+    std::vector<std::string> toAdd;                           // installed before the configuration was loaded
     std::map<std::string, std::string> installed;            // lower-case face -> file
-    mutable std::map<std::string, std::string> systemFiles;  // lower-case face -> file, "" = none
+    std::map<std::string, std::string> systemFiles;  // lower-case face -> file, "" = none
     std::string substitute;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
     std::map<std::pair<std::string, int>, std::array<int, 256>> advances;
     std::uint64_t laidOut = 0;
 
+    // Loading fontconfig's configuration and caches takes longer than the
+    // rest of the start, and the first screen has no text: done when needed.
+    void loadConfig() {
+        if (configReady) return;
+        configReady = true;
+        FcInit();
+        for (const std::string& file : toAdd) FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()));
+        toAdd.clear();
+        substitute = matchFamily("sans-serif").file;
+    }
+
     // The system file of that very family, or "".
-    const std::string& systemFile(const std::string& face) const {
+    const std::string& systemFile(const std::string& face) {
+        loadConfig();
         const std::string key = lower(face);
         auto it = systemFiles.find(key);
         if (it != systemFiles.end()) return it->second;
@@ -81,10 +95,10 @@ struct Fonts::Impl {
 };
 
 Fonts::Fonts() : impl_(std::make_unique<Impl>()) {
-    FcInit();
     impl_->ttfReady = TTF_Init() == 0;  // counted: each Fonts pairs it with its TTF_Quit
-    impl_->substitute = matchFamily("sans-serif").file;
 }
+
+void Fonts::prepare() { impl_->loadConfig(); }
 
 Fonts::~Fonts() {
     for (auto& [key, f] : impl_->open)
@@ -101,7 +115,8 @@ bool Fonts::installAppFont(const std::string& path, const std::string& faceName)
     if (!query) return false;
     FcPatternDestroy(query);
     // Added to this program's configuration only; nothing is written to disk.
-    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), file)) return false;
+    if (!impl_->configReady) impl_->toAdd.push_back(path);
+    else if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), file)) return false;
     impl_->installed[lower(faceName)] = path;
     impl_->systemFiles.clear();  // the new file may now answer for its own family
     return true;

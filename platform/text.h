@@ -15,6 +15,8 @@ class Fonts {
 public:
     Fonts();
     ~Fonts();
+    // Loads the system's font configuration now (else at the first need of it).
+    void prepare();
     // Registers a TrueType file under `faceName`. Returns false (and
     // registers nothing) when no regular file is there or the file is not a font.
     bool installAppFont(const std::string& path, const std::string& faceName);

@@ -14,7 +14,7 @@ runs=3
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBRIK_MEDIA_TOOLS=OFF >/dev/null
 fi
-if ! cmake --build "$build" -j 8 --target tobrik2 startup_bench media_bench timer_bench edit_bench >/dev/null; then
+if ! cmake --build "$build" -j 8 --target tobrik2 startup_bench media_bench timer_bench edit_bench memory_bench >/dev/null; then
   echo "run-bench: building tobrik2 and the benchmarks failed (is Google Benchmark installed?)" >&2
   exit 1
 fi
@@ -57,21 +57,27 @@ W, H = 619, 512
 
 
 def ticks(pid):
-    """utime + stime of the whole process, and per thread (the main thread as 'main')."""
+    """utime and stime of the whole process, in clock ticks."""
     with open("/proc/%d/stat" % pid) as f:
         s = f.read()
     fields = s[s.rfind(")") + 2:].split()
+    return int(fields[11]), int(fields[12])
+
+
+def runtime_ns(pid):
+    """Run time of each thread in nanoseconds, from schedstat (finer than the
+    clock ticks of stat, which an idle 10 s would round to nothing)."""
     per = {}
     for t in os.listdir("/proc/%d/task" % pid):
         try:
-            with open("/proc/%d/task/%s/stat" % (pid, t)) as f:
-                ts = f.read()
+            with open("/proc/%d/task/%s/schedstat" % (pid, t)) as f:
+                ns = int(f.read().split()[0])
+            with open("/proc/%d/task/%s/comm" % (pid, t)) as f:
+                comm = f.read().strip()
         except OSError:
             continue
-        name = "main" if int(t) == pid else ts[ts.find("(") + 1:ts.rfind(")")] + ":" + t
-        tf = ts[ts.rfind(")") + 2:].split()
-        per[name] = int(tf[11]) + int(tf[12])
-    return int(fields[11]), int(fields[12]), per
+        per["main" if int(t) == pid else comm + ":" + t] = ns
+    return per
 
 
 def rss_kb(pid):
@@ -80,6 +86,66 @@ def rss_kb(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return -1
+
+
+def switches(pid):
+    """Voluntary + involuntary context switches of each thread (the main thread as 'main')."""
+    per = {}
+    for t in os.listdir("/proc/%d/task" % pid):
+        n = 0
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, t)) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        n += int(line.split()[1])
+        except OSError:
+            continue
+        per["main" if int(t) == pid else t] = n
+    return per
+
+
+def wakeups(before, after, wall):
+    """Wake-ups a second of the main thread and of the whole process (threads
+    that started meanwhile count from zero, those that ended are lost)."""
+    total = sum(n - before.get(t, 0) for t, n in after.items())
+    return (after.get("main", 0) - before.get("main", 0)) / wall, total / wall
+
+
+def memory_kb(pid, binary):
+    """Resident memory by kind, from smaps: private anonymous, file pages of
+    the binary, of shared libraries and of other files, and the shared-memory
+    image (System V segments) the window is sent through."""
+    out = {"anon_kb": 0, "binary_kb": 0, "libs_kb": 0, "shm_kb": 0, "files_kb": 0}
+    binary = os.path.realpath(binary)
+    path, rss, anon = "", 0, 0
+
+    def flush():
+        if path.startswith("/SYSV"):
+            out["shm_kb"] += rss
+            return
+        out["anon_kb"] += anon
+        if rss - anon <= 0 or not path.startswith("/"):
+            return
+        if path == binary:
+            out["binary_kb"] += rss - anon
+        elif ".so" in os.path.basename(path):
+            out["libs_kb"] += rss - anon
+        else:
+            out["files_kb"] += rss - anon
+
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            head = line.split(None, 5)
+            if "-" in head[0] and not head[0].endswith(":"):
+                flush()
+                path = head[5].strip() if len(head) > 5 else ""
+                rss = anon = 0
+            elif head[0] == "Rss:":
+                rss = int(head[1])
+            elif head[0] == "Anonymous:":
+                anon = int(head[1])
+    flush()
+    return out
 
 
 def has_audio_thread(pid):
@@ -187,18 +253,31 @@ def start(what, binary, repo, audio):
 
 
 def play(stop):
-    """Sweeps the figure left and right and throws every 0.3 s."""
+    """Sweeps the figure left and right and throws every 0.3 s, through one
+    XTest connection: an xdotool per key costs the X server more than the
+    game's own drawing does."""
+    from Xlib import XK
+    from Xlib.ext import xtest
+    d = display.Display()
+    code = lambda name: d.keysym_to_keycode(XK.string_to_keysym(name))
+
+    def send(kind, name):
+        xtest.fake_input(d, kind, code(name))
+        d.sync()
+
     key, switched = "Right", time.monotonic()
-    xdo("keydown", key)
+    send(X.KeyPress, key)
     while not stop.is_set():
-        xdo("key", "Up")
+        send(X.KeyPress, "Up")
+        send(X.KeyRelease, "Up")
         if time.monotonic() - switched > 1.2:
-            xdo("keyup", key)
+            send(X.KeyRelease, key)
             key = "Left" if key == "Right" else "Right"
-            xdo("keydown", key)
+            send(X.KeyPress, key)
             switched = time.monotonic()
         stop.wait(0.3)
-    xdo("keyup", key)
+    send(X.KeyRelease, key)
+    d.close()
 
 
 def cpu(scenario, binary, repo, audio, shot):
@@ -228,22 +307,31 @@ def cpu(scenario, binary, repo, audio, shot):
             begin = time.monotonic() - r.t0 + 22.5
             player = threading.Thread(target=play, args=(stop,))
             player.start()
+        xpid = int(os.environ.get("XVFB_PID", "0"))
         r.sleep_until(begin)
-        u0, s0, p0 = ticks(pid)
+        u0, s0 = ticks(pid)
+        p0, c0, x0 = runtime_ns(pid), switches(pid), runtime_ns(xpid) if xpid else {}
         w0 = time.monotonic()
         if begin < 10.0:
             r.sleep_until(10.0)
             out["rss_kb"] = rss_kb(pid)
+            out.update(memory_kb(pid, binary))
         time.sleep(max(0.0, w0 + 10.0 - time.monotonic()))
-        u1, s1, p1 = ticks(pid)
+        u1, s1 = ticks(pid)
+        p1, c1, x1 = runtime_ns(pid), switches(pid), runtime_ns(xpid) if xpid else {}
         wall = time.monotonic() - w0
+        out["wake_main"], out["wake_all"] = wakeups(c0, c1, wall)
+        busy = lambda a, b: 100.0 * sum(v - a.get(k, 0) for k, v in b.items()) / 1e9 / wall
+        if xpid:
+            out["xserver_pct"] = busy(x0, x1)
         pct = lambda t: 100.0 * t / TICK / wall
-        out["cpu_pct"] = pct(u1 + s1 - u0 - s0)
+        out["cpu_pct"] = busy(p0, p1)
         out["user_pct"] = pct(u1 - u0)
         out["sys_pct"] = pct(s1 - s0)
-        out["threads_pct"] = {k: round(pct(v - p0.get(k, 0)), 2) for k, v in p1.items()}
+        out["threads_pct"] = {k: round(100.0 * (v - p0.get(k, 0)) / 1e9 / wall, 3) for k, v in p1.items()}
         if "rss_kb" not in out:
             out["rss_kb"] = rss_kb(pid)
+            out.update(memory_kb(pid, binary))
         if shot:
             subprocess.run(["import", "-window", "root", shot], check=False,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -315,21 +403,33 @@ rows = []   # (measure, game, bare, unit, target text, passed)
 
 def row(measure, game, bare, unit, limit, fmt="%.1f"):
     # Judged on the figure as printed, so a shown "8.00" never passes "< 8".
-    ok = None if game is None else float(fmt % game) < limit
-    rows.append((measure, game, bare, unit, "< " + (fmt % limit) + " " + unit, ok, fmt))
+    ok = None if game is None or limit is None else float(fmt % game) < limit
+    target = "-" if limit is None else "< " + (fmt % limit) + " " + unit
+    rows.append((measure, game, bare, unit, target, ok, fmt))
+
+
+def mb(kb):
+    return None if kb is None else kb / 1024
 
 
 starts = lines("start-game-*.json")
 bstarts = lines("start-bare-*.json")
-row("start: exec to first frame", med(starts, "start_ms"), med(bstarts, "start_ms"), "ms", 90, "%.0f")
+start_ms, bare_start_ms = med(starts, "start_ms"), med(bstarts, "start_ms")
+row("start: exec to first frame", start_ms, bare_start_ms, "ms", 70, "%.0f")
+row("start: game / bare window", start_ms / bare_start_ms if start_ms and bare_start_ms else None, None, "x", 1.5, "%.2f")
 cpu = {s: lines("cpu-%s-*.json" % s) for s in ("idle-off", "idle-on", "round", "bare")}
-bare_cpu = med(cpu["bare"], "cpu_pct")
-row("CPU, menu idle, music off", med(cpu["idle-off"], "cpu_pct"), bare_cpu, "% core", 0.5, "%.2f")
-row("CPU, menu idle, music on", med(cpu["idle-on"], "cpu_pct"), bare_cpu, "% core", 2, "%.2f")
-row("CPU, mode-1 round", med(cpu["round"], "cpu_pct"), bare_cpu, "% core", 8, "%.2f")
-rss = med(cpu["idle-on"], "rss_kb")
-brss = med(cpu["bare"], "rss_kb")
-row("VmRSS 10 s after exec (music on)", rss / 1024 if rss else None, brss / 1024 if brss else None, "MB", 40)
+bare = lambda key: med(cpu["bare"], key)
+row("CPU, menu idle, music off", med(cpu["idle-off"], "cpu_pct"), bare("cpu_pct"), "% core", 0.1, "%.3f")
+# No worse than before the render work (0.6 % here, mostly the decoder).
+row("CPU, menu idle, music on", med(cpu["idle-on"], "cpu_pct"), bare("cpu_pct"), "% core", 0.65, "%.2f")
+row("CPU, mode-1 round", med(cpu["round"], "cpu_pct"), bare("cpu_pct"), "% core", 3, "%.2f")
+row("CPU of the X server, mode-1 round", med(cpu["round"], "xserver_pct"), bare("xserver_pct"), "% core", 0.7, "%.2f")
+row("wake-ups/s, round, main thread", med(cpu["round"], "wake_main"), bare("wake_main"), "/s", 130, "%.0f")
+row("wake-ups/s, round, whole process", med(cpu["round"], "wake_all"), bare("wake_all"), "/s", None, "%.0f")
+row("wake-ups/s, idle, music off, process", med(cpu["idle-off"], "wake_all"), None, "/s", 5, "%.1f")
+row("wake-ups/s, idle, music on, process", med(cpu["idle-on"], "wake_all"), None, "/s", None, "%.0f")
+row("VmRSS 10 s after exec (music on)", mb(med(cpu["idle-on"], "rss_kb")), mb(bare("rss_kb")), "MB", 24)
+row("VmRSS 10 s after exec (music off)", mb(med(cpu["idle-off"], "rss_kb")), None, "MB", None)
 row("form + first frame, in-process CPU", gb_median("startup.json", "BM_FormAndFirstFrame"), None, "ms", 100)
 row("decode every embedded medium", gb_median("media.json", "BM_AllMedia"), None, "ms", 60)
 for bench, label in (("BM_ClickIntoField", "click into it"), ("BM_DrawCaretAtEnd", "draw it, caret at the end"),
@@ -351,7 +451,7 @@ for key, label in (("timer1", "Timer1 (movers) ticks"), ("timer3", "Timer3 (roun
     rows.append(("30 s headless: " + label, game, None, "", "within 1 %", ok, "%s"))
 
 print()
-print("%-38s %22s %12s %8s  %-16s %s" % ("measure (median of 3)", "game", "bare window", "ratio", "target", "result"))
+print("%-38s %22s %14s %8s  %-18s %s" % ("measure (median of 3)", "game", "bare window", "ratio", "target", "result"))
 print("-" * 110)
 failed = 0
 for measure, game, bare, unit, target, ok, fmt in rows:
@@ -360,10 +460,10 @@ for measure, game, bare, unit, target, ok, fmt in rows:
     else:
         g = "-" if game is None else (fmt % game) + " " + unit
     b = "-" if bare is None else (fmt % bare) + " " + unit
-    ratio = "%.2f" % (game / bare) if isinstance(game, float) and bare else "-"
+    ratio = "%.2f" % (game / bare) if isinstance(game, (int, float)) and bare else "-"
     res = "n/a" if ok is None else ("pass" if ok else "FAIL")
     failed += ok is False
-    print("%-38s %22s %12s %8s  %-16s %s" % (measure, g, b, ratio, target, res))
+    print("%-38s %22s %14s %8s  %-18s %s" % (measure, g, b, ratio, target, res))
 print()
 for s in ("idle-off", "idle-on", "round", "bare"):
     for r in cpu[s]:
@@ -378,6 +478,17 @@ for r in starts + bstarts:
     if "error" in r:
         print("start: error: %s" % r["error"])
 print("(per-thread figures: the median run; the music worker is the second 'tobrik2' thread)")
+good = sorted((r for r in cpu["idle-on"] if "rss_kb" in r and "anon_kb" in r), key=lambda r: r["rss_kb"])
+if good:
+    r = good[len(good) // 2]
+    print("resident at 10 s, music on (MB): private anonymous %.1f, the binary's file pages %.1f, shared libraries %.1f, "
+          "other files %.1f, shared-memory image %.1f" % tuple(r[k] / 1024 for k in ("anon_kb", "binary_kb", "libs_kb", "files_kb", "shm_kb")))
+for f in glob.glob(os.path.join(work, "memory.json")):
+    with open(f) as h:
+        for b in json.load(h).get("benchmarks", []):
+            if "pictures_kb" in b:
+                print("in-process at 10 s, headless (MB): decoded pictures %.1f, other bitmaps (surfaces, window buffer, texts) %.1f, "
+                      "sound effects %.1f" % (b["pictures_kb"] / 1024, b["other_bitmaps_kb"] / 1024, b["sounds_kb"] / 1024))
 print("timers: movers lateness mean %s us, max %s us" % (med(timers, "timer1_late_mean_us"), med(timers, "timer1_late_max_us")))
 print("%d of %d rows miss their target" % (failed, len(rows)))
 PYEOF
@@ -421,7 +532,7 @@ for i in $(seq "$runs"); do
     [ "$s" = bare ] && prog=$bare
     shot=""
     [ "$s" = round ] && [ "$i" = 1 ] && shot=/tmp/tobrik2-bench-round.png
-    DISPLAY=":${displays[$k]}" $py "$work/x11.py" "$s" "$prog" "$repo" "$audio" $shot >"$work/cpu-$s-$i.json" &
+    DISPLAY=":${displays[$k]}" XVFB_PID="${xpids[$k]}" $py "$work/x11.py" "$s" "$prog" "$repo" "$audio" $shot >"$work/cpu-$s-$i.json" &
     cpids+=($!)
     k=$((k + 1))
   done
@@ -440,6 +551,7 @@ gb=(--benchmark_repetitions=$runs --benchmark_report_aggregates_only=true --benc
 (cd "$work" && "$build/startup_bench" "${gb[@]}" --benchmark_out="$work/startup.json" 2>/dev/null)
 (cd "$work" && "$build/media_bench" "${gb[@]}" --benchmark_out="$work/media.json" 2>/dev/null)
 (cd "$work" && TOBRIK_SOURCE_DIR="$repo" "$build/edit_bench" "${gb[@]}" --benchmark_filter=/1048576 --benchmark_out="$work/edit.json" >/dev/null 2>&1)
+(cd "$work" && TOBRIK_SOURCE_DIR="$repo" "$build/memory_bench" --benchmark_out_format=json --benchmark_out="$work/memory.json" >/dev/null 2>&1)
 # Not in the table: where a round's frame goes in-process (frame handler, and with the window's render).
 if cmake --build "$build" -j 8 --target present_bench >/dev/null 2>&1; then
   (cd "$work" && TOBRIK_SOURCE_DIR="$repo" "$build/present_bench" "${gb[@]}" 2>/dev/null | grep -E '^Benchmark|_median')

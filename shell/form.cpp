@@ -6,7 +6,6 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "assets/embedded.h"
 #include "platform/error.h"
@@ -79,56 +78,12 @@ std::shared_ptr<platform::Bitmap> placeholder(int w, int h) {
     return b;
 }
 
-// Every picture and sprite of the description, decoded on a few threads at
-// once before the build needs them: decoding is most of the start-up time.
-class Decoded {
-public:
-    explicit Decoded(const std::string& description) {
-        std::istringstream in(description);
-        std::string text;
-        while (std::getline(in, text)) {
-            if (text.rfind("sprite ", 0) == 0) {
-                std::istringstream ws(text);
-                std::string word, name, file;
-                ws >> word >> name >> file;
-                names_.push_back("sprites/" + file);
-            } else if (const auto at = text.find(" picture="); at != std::string::npos) {
-                names_.push_back("pictures/" + text.substr(at + 9, text.find(' ', at + 1) - at - 9));
-            }
-        }
-        std::sort(names_.begin(), names_.end());
-        names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
-        results_.resize(names_.size());
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        std::vector<std::thread> pool;
-        for (unsigned t = 0; t < threads; ++t)
-            pool.emplace_back([this, t, threads] {
-                for (std::size_t i = t; i < names_.size(); i += threads) {
-                    const EmbeddedFile* f = findEmbedded(names_[i]);
-                    if (!f) continue;
-                    try {
-                        results_[i] = platform::Bitmap::decode(f->data, f->size, extensionOf(names_[i]));
-                    } catch (...) {
-                        results_[i] = nullptr;   // decoded again on the GUI thread, which then raises
-                    }
-                }
-            });
-        for (auto& th : pool) th.join();
-    }
-    std::shared_ptr<platform::Bitmap> take(const std::string& name) {
-        const auto it = std::lower_bound(names_.begin(), names_.end(), name);
-        if (it == names_.end() || *it != name) return nullptr;
-        return std::move(results_[std::size_t(it - names_.begin())]);
-    }
-private:
-    std::vector<std::string> names_;
-    std::vector<std::shared_ptr<platform::Bitmap>> results_;
-};
-
-std::shared_ptr<platform::Bitmap> loadPicture(Decoded& decoded, const std::string& folder, const std::string& file, int w, int h) {
-    const std::string name = folder + "/" + file;
-    if (auto b = decoded.take(name)) return b;
-    if (const EmbeddedFile* f = findEmbedded(name)) return platform::Bitmap::decode(f->data, f->size, extensionOf(file));
+// Pictures are decoded when first painted or drawn: most of them are not
+// seen for a while (or at all), and decoding is most of the start-up time.
+// The program file's pages of a decoded picture are given back.
+std::shared_ptr<platform::Bitmap> loadPicture(const std::string& folder, const std::string& file, int w, int h) {
+    if (const EmbeddedFile* f = findEmbedded(folder + "/" + file))
+        return platform::Bitmap::decodeLater(f->data, f->size, extensionOf(file), true);
     return placeholder(w, h);
 }
 
@@ -146,7 +101,6 @@ void TForm1::build() {
     const EmbeddedFile* desc = findEmbedded("form.txt");
     if (!desc) throw std::runtime_error("the form description is missing");
     const std::string description(reinterpret_cast<const char*>(desc->data), desc->size);
-    Decoded decoded(description);
     std::istringstream in(description);
     std::string text;
     std::map<std::string, platform::Control*> byName;
@@ -172,7 +126,7 @@ void TForm1::build() {
         if (kind == "sprite") {
             // sprite NAME FILE keyed|opaque W H
             const std::string& name = l.words[1];
-            auto pic = loadPicture(decoded, "sprites", l.words.at(2), std::stoi(l.words.at(4)), std::stoi(l.words.at(5)));
+            auto pic = loadPicture("sprites", l.words.at(2), std::stoi(l.words.at(4)), std::stoi(l.words.at(5)));
             if (l.words.at(3) == "keyed") pic->setKey(rgb(0, 255, 0));
             DXImageList1.add(name, pic);
             continue;
@@ -235,7 +189,7 @@ void TForm1::build() {
             p.autoSize = l.has("autosize");
             p.centred = l.has("centred");
             if (l.keys.count("picture")) {
-                auto pic = loadPicture(decoded, "pictures", l.get("picture"), b.w, b.h);
+                auto pic = loadPicture("pictures", l.get("picture"), b.w, b.h);
                 if (l.has("keyed")) pic->keyOnBottomLeft();
                 p.setPicture(pic);
             }

@@ -58,6 +58,7 @@ Harness::Harness(HarnessOptions options) {
     ao.headless = true;
     ao.clock = clock_.get();
     ao.errorBoxes = false;
+    ao.repaintWhole = options.repaintWhole;
     app_ = std::make_unique<platform::Application>(ao);
     app_->setTitle("Tobrik 2: Zandover");
     app_->clipboardText = [this] { return clipboard_; };

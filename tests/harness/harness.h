@@ -24,6 +24,7 @@ struct HarnessOptions {
     // Runs in the game's folder after the files are laid out, before the
     // window is created: for what plain content cannot say (FIFOs, links).
     std::function<void(const std::string& dir)> prepare;
+    bool repaintWhole = false;   // repaint the whole window and field every time
 };
 
 struct TimedEvent {

@@ -264,6 +264,43 @@ TEST(BitmapDecode, RepositoryMediaDecodeToTheirDeclaredSize) {
     if (jpegs == 0) GTEST_SKIP() << "no JPEG pictures in the repository yet";
 }
 
+// Decoding later must give what decoding now gives, take its size from the
+// header without decoding (for auto-size), raise at once for a bad header
+// and stay black when only the rest of the picture is bad.
+TEST(BitmapDecode, LaterGivesTheSamePictureWhenItsPixelsAreFirstNeeded) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<Bytes, std::string>> pictures = {
+        {dib24(), "dib"}, {withFileHeader(dib24(), 40), "bmp"}, {dib555Fields(), "dib"}, {dib8(), "dib"}};
+    std::error_code ec;
+    for (const char* sub : {"pictures", "sprites"}) {
+        const fs::path dir = fs::path(TOBRIK_SOURCE_DIR) / "assets/media" / sub;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string kind = e.path().extension().string().substr(1);
+            if (kind == "jpg" || kind == "bmp" || kind == "dib")
+                pictures.emplace_back(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kind);
+        }
+    }
+    for (const auto& [bytes, kind] : pictures) {
+        SCOPED_TRACE(kind + ", " + std::to_string(bytes.size()) + " bytes");
+        auto now = decode(bytes, kind.c_str());
+        auto later = Bitmap::decodeLater(bytes.data(), bytes.size(), kind, false);
+        EXPECT_FALSE(later->decoded());
+        EXPECT_EQ(later->width(), now->width());
+        EXPECT_EQ(later->height(), now->height());
+        EXPECT_FALSE(later->decoded());
+        EXPECT_EQ(pixelsOf(*later), pixelsOf(*now));
+        EXPECT_TRUE(later->decoded());
+    }
+    const Bytes garbage(64, 0x5A);
+    for (const char* kind : {"jpg", "bmp", "dib", "gif"}) EXPECT_THROW(Bitmap::decodeLater(garbage.data(), garbage.size(), kind, false), platform::Error);
+    Bytes badBody = dib24();
+    badBody[14] = 7;   // 7 bits a pixel: the header's size is there, the rows cannot be read
+    auto black = Bitmap::decodeLater(badBody.data(), badBody.size(), "dib", false);
+    EXPECT_EQ(pixelsOf(*black), std::vector<Colour>(6, 0));
+}
+
 TEST(Bitmap, PixelsKeysAndAlpha) {
     Bitmap b(4, 3);
     EXPECT_EQ(b.width(), 4);

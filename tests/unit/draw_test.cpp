@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -217,6 +220,64 @@ TEST(DrawSurface, RotatedSkipsKeyAndClipsFarOutside) {
             t.drawRotated(*b, cx, cy, 20, 20, angle);
             EXPECT_TRUE(untouched(t));
         }
+}
+
+// Frames that start with a fill are drawn again only where a draw differs
+// from the frame before. After every frame the pixels must be those of the
+// frame drawn whole, and every pixel that changed must lie in the changes
+// reported. The frames move, turn, swap, add and drop sprites at random, now
+// and then change the fill or draw over the last frame without a fill.
+TEST(DrawSurface, RedrawingOnlyWhatChangedGivesTheWholeFrame) {
+    auto background = pattern(64, 47, false);   // like the field: all but the last row
+    auto big = pattern(20, 20), small = pattern(13, 9), block = pattern(10, 6, false);
+    const Bitmap* sprites[] = {big.get(), small.get(), block.get()};
+    struct Draw {
+        int sprite, x, y, angle;
+        bool turned;
+    };
+    std::mt19937 rng(7);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Draw> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back({any(0, 2), any(-10, 50), any(-10, 42), any(0, 255), any(0, 1) == 1});
+    Colour ground = Ground;
+    DrawSurface got(48, 40), want(48, 40);
+    std::vector<Colour> before(48 * 40, 0);
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (Draw& d : draws) {
+            if (any(0, 3) == 0) d.x += any(-3, 3), d.y += any(-3, 3);
+            if (any(0, 5) == 0) d.angle += any(1, 40);
+            if (any(0, 30) == 0) d.sprite = any(0, 2), d.turned = !d.turned;
+        }
+        if (any(0, 20) == 0 && draws.size() > 2) draws.erase(draws.begin() + any(0, int(draws.size()) - 1));
+        if (any(0, 20) == 0) draws.insert(draws.begin() + any(0, int(draws.size())), Draw{any(0, 2), any(-5, 45), any(-5, 38), 0, false});
+        if (any(0, 60) == 0) ground = rgb(unsigned(any(0, 255)), 9, 9);
+        const bool whole = any(0, 25) != 0;
+        for (DrawSurface* s : {&got, &want}) {
+            if (whole) {
+                s->fill(ground);
+                s->draw(*background, -8, -8);
+            }
+            for (const Draw& d : draws) {
+                const Bitmap& b = *sprites[d.sprite];
+                if (d.turned) s->drawRotated(b, d.x, d.y, b.width(), b.height(), d.angle);
+                else s->draw(b, d.x, d.y);
+            }
+        }
+        want.bitmap();   // taken for writing: its next frame is drawn whole
+        const std::vector<platform::Rect> changes = got.takeChanges();
+        int wrong = 0, unreported = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const Colour p = got.pixel(x, y);
+                wrong += p != want.pixel(x, y);
+                const bool inChange = std::any_of(changes.begin(), changes.end(), [&](const platform::Rect& r) { return r.contains(x, y); });
+                unreported += p != before[std::size_t(y * 48 + x)] && !inChange;
+                before[std::size_t(y * 48 + x)] = p;
+            }
+        ASSERT_EQ(wrong, 0);
+        ASSERT_EQ(unreported, 0);
+    }
 }
 
 TEST(SpriteList, FindsByNameAndNamesTheMissingOne) {

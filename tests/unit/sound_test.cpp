@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -318,18 +319,54 @@ TEST(Mixer, LoadsTheShippedSounds) {
 }
 
 // The device path: SDL's disk driver writes the mixed stream to a file in
-// real time, so what the callback mixed can be read back.
+// real time, so what the callback mixed can be read back once the mixer is
+// gone. The driver opens the file afresh whenever the device opens.
+class DiskAudio {
+public:
+    DiskAudio() : file_(std::filesystem::temp_directory_path() / ("tobrik-audio-" + std::to_string(::getpid()) + ".raw")) {
+        const char* old = std::getenv("SDL_AUDIODRIVER");
+        hadDriver_ = old != nullptr;
+        if (old) saved_ = old;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    }
+    ~DiskAudio() {
+        if (hadDriver_) setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+        std::filesystem::remove(file_);
+    }
+    // How many samples have exactly `value`, and how many are neither it nor silence.
+    std::pair<std::size_t, std::size_t> count(std::int16_t value) const {
+        std::ifstream f(file_, std::ios::binary);
+        std::string raw((std::istreambuf_iterator<char>(f)), {});
+        std::size_t hits = 0, other = 0;
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+            auto v = std::int16_t(std::uint8_t(raw[i]) | std::uint8_t(raw[i + 1]) << 8);
+            if (v == value) ++hits;
+            else if (v != 0) ++other;
+        }
+        return {hits, other};
+    }
+private:
+    std::filesystem::path file_;
+    bool hadDriver_ = false;
+    std::string saved_;
+};
+
+bool audioThreadRunning() {
+    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream f(t.path() / "comm");
+        std::string name;
+        std::getline(f, name);
+        if (name.rfind("SDLAudio", 0) == 0) return true;
+    }
+    return false;
+}
+
 TEST(Mixer, DeviceCallbackMixesWhatIsPlayed) {
-    namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / ("tobrik-audio-" + std::to_string(::getpid()) + ".raw");
-    const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = oldDriver ? oldDriver : "";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    DiskAudio disk;
     {
         Mixer m;
-        if (oldDriver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
         if (!m.hasDevice()) GTEST_SKIP() << "the disk audio driver is not available";
         Bytes w = constantWave(1234, 2205);
         m.addWave("bonus", w.data(), w.size());
@@ -337,16 +374,58 @@ TEST(Mixer, DeviceCallbackMixesWhatIsPlayed) {
         m.play("bonus");
         EXPECT_TRUE(waitFor([&] { return m.voicesPlaying() == 0; }, 5000));
     }
-    std::ifstream f(file, std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(f)), {});
-    fs::remove(file);
-    std::size_t loud = 0, other = 0;
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        auto v = std::int16_t(std::uint8_t(raw[i]) | std::uint8_t(raw[i + 1]) << 8);
-        if (v == 2468) ++loud;
-        else if (v != 0) ++other;
-    }
+    const auto [loud, other] = disk.count(2468);
     EXPECT_EQ(loud, 2u * 2205);   // both copies, added, every frame on both channels
+    EXPECT_EQ(other, 0u);
+}
+
+// With nothing to mix the device closes, so no thread wakes to mix silence;
+// the next sound opens it again and is heard whole.
+TEST(Mixer, RestsWhileQuietAndWakesForTheNextSoundWhole) {
+    DiskAudio disk;
+    {
+        Mixer m;
+        if (!m.hasDevice()) GTEST_SKIP() << "the disk audio driver is not available";
+        Bytes w = constantWave(1234, 2205);
+        m.addWave("bonus", w.data(), w.size());
+        m.restIfQuiet();
+        EXPECT_FALSE(m.resting()) << "rested at once";
+        ASSERT_TRUE(waitFor([&] { m.restIfQuiet(); return m.resting(); }, 5000));
+        EXPECT_TRUE(m.hasDevice());
+        EXPECT_FALSE(audioThreadRunning());
+        m.play("bonus");
+        EXPECT_FALSE(m.resting());
+        EXPECT_TRUE(waitFor(audioThreadRunning, 2000));
+        EXPECT_TRUE(waitFor([&] { return m.voicesPlaying() == 0; }, 5000));
+    }
+    const auto [loud, other] = disk.count(1234);
+    EXPECT_EQ(loud, 2u * 2205);
+    EXPECT_EQ(other, 0u);
+}
+
+// Music that has nothing to give lets the device rest; once it has
+// something, the loop's call opens the device and the music plays from there.
+TEST(Mixer, RestingDeviceWakesWhenTheMusicHasSomethingToPlay) {
+    DiskAudio disk;
+    std::atomic<bool> on{false};
+    std::atomic<int> given{0};
+    {
+        Mixer m;
+        if (!m.hasDevice()) GTEST_SKIP() << "the disk audio driver is not available";
+        m.setMusicSource([&](std::int16_t* out, int frames) {
+            if (!on || given >= 4096) return 0;
+            const int n = std::min(frames, 4096 - given.load());
+            std::fill(out, out + 2 * n, std::int16_t(777));
+            given += n;
+            return n;
+        });
+        ASSERT_TRUE(waitFor([&] { m.restIfQuiet(); return m.resting(); }, 5000));
+        on = true;
+        EXPECT_TRUE(waitFor([&] { m.restIfQuiet(); return !m.resting() && given == 4096; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return m.lastMusicPeak() == 0; }, 5000));
+    }
+    const auto [music, other] = disk.count(777);
+    EXPECT_EQ(music, 2u * 4096);   // none lost, the part taken while resting included
     EXPECT_EQ(other, 0u);
 }
 
