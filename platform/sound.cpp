@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/error.h"
 #include "platform/wave.h"
@@ -14,7 +16,9 @@ namespace platform {
 namespace {
 constexpr int OutputRate = 44100;
 constexpr int BlockFrames = 1024;
-constexpr int QuietBlocksBeforeRest = OutputRate / BlockFrames / 2;   // half a second
+// Long enough that a round with the music off does not open and close the
+// device between every two throws.
+constexpr int QuietBlocksBeforeRest = OutputRate / BlockFrames * 2;   // two seconds
 
 struct Voice {
     std::shared_ptr<const std::vector<std::int16_t>> samples;   // stereo, output rate
@@ -23,9 +27,8 @@ struct Voice {
 }  // namespace
 
 struct Mixer::Impl {
-    SDL_AudioDeviceID device = 0;
+    SDL_AudioDeviceID device = 0;  // touched by the keeper only, once it runs
     bool audioInit = false;
-    bool resting = false;          // the device is closed until something plays
     std::atomic<int> quietBlocks{0};
     std::vector<std::int16_t> held;   // music taken while resting, played first
 
@@ -43,8 +46,21 @@ struct Mixer::Impl {
     std::atomic<int> voiceCount{0};
     std::atomic<int> musicPeak{0};
 
+    // Opening and closing a device can take tens of milliseconds (a sound
+    // server's round trips, the audio thread's last block), so the keeper
+    // thread does both and the GUI thread only asks.
+    enum class Want { Nothing, Open, Close, Quit };
+    std::mutex keeperLock;
+    std::condition_variable keeperCv;
+    Want want = Want::Nothing;
+    bool resting = false;          // closed, or closing, and nothing asked it open
+    std::atomic<bool> deviceUp{false};   // the last open worked and no close followed
+    std::thread keeper;
+
     void mix(std::int16_t* out, int frames);
     bool openDevice();
+    void ask(Want w);
+    void keep();
     void wake();
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<Impl*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
@@ -107,13 +123,41 @@ bool Mixer::Impl::openDevice() {
     return true;
 }
 
+void Mixer::Impl::ask(Want w) {
+    std::lock_guard<std::mutex> guard(keeperLock);
+    if (w == Want::Close && (resting || want == Want::Open)) return;
+    if (w == Want::Open && !resting && deviceUp) return;
+    if (want == Want::Quit) return;
+    want = w;
+    resting = w == Want::Close;
+    keeperCv.notify_one();
+}
+
+void Mixer::Impl::keep() {
+    std::unique_lock<std::mutex> guard(keeperLock);
+    for (;;) {
+        keeperCv.wait(guard, [this] { return want != Want::Nothing; });
+        const Want w = want;
+        want = Want::Nothing;
+        if (w == Want::Quit) break;
+        guard.unlock();
+        if (w == Want::Close) {
+            deviceUp = false;
+            SDL_CloseAudioDevice(device);   // waits for the audio thread to end
+            device = 0;
+        } else if (device == 0) {
+            deviceUp = openDevice();
+        }
+        guard.lock();
+    }
+    guard.unlock();
+    if (device) SDL_CloseAudioDevice(device);
+    device = 0;
+}
+
 // Something is to be heard: a resting device opens again (the voice or the
 // music is queued before its first block is mixed, so nothing is lost).
-void Mixer::Impl::wake() {
-    if (!resting) return;
-    resting = false;
-    openDevice();
-}
+void Mixer::Impl::wake() { ask(Want::Open); }
 
 Mixer::Mixer() : Mixer(true) {}
 
@@ -125,36 +169,51 @@ Mixer::Mixer(bool openDevice) : impl_(std::make_unique<Impl>()) {
     if (!impl_->openDevice()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         impl_->audioInit = false;
+        return;
     }
+    impl_->deviceUp = true;
+    impl_->keeper = std::thread([d = impl_.get()] { d->keep(); });
 }
 
 Mixer::~Mixer() {
+    if (impl_->keeper.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(impl_->keeperLock);
+            impl_->want = Impl::Want::Quit;
+            impl_->keeperCv.notify_one();
+        }
+        impl_->keeper.join();
+    }
     if (impl_->device) SDL_CloseAudioDevice(impl_->device);
     if (impl_->audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool Mixer::hasDevice() const { return impl_->device != 0 || impl_->resting; }
-bool Mixer::resting() const { return impl_->resting; }
+// A device that failed to open again after a rest counts as there: the
+// next sound tries once more.
+bool Mixer::hasDevice() const { return impl_->keeper.joinable(); }
+bool Mixer::resting() const {
+    std::lock_guard<std::mutex> guard(impl_->keeperLock);
+    return impl_->resting;
+}
 
 void Mixer::restIfQuiet() {
     Impl& d = *impl_;
-    if (d.resting) {
+    if (!hasDevice()) return;
+    if (resting()) {
         // Music switched on while resting has something to play: listen again.
-        std::lock_guard<std::mutex> guard(d.lock);
-        if (!d.music || !d.held.empty()) return;
-        std::vector<std::int16_t> block(BlockFrames * 2);
-        const int got = std::clamp(d.music(block.data(), BlockFrames), 0, BlockFrames);
-        if (got == 0) return;
-        d.held.assign(block.begin(), block.begin() + std::ptrdiff_t(got) * 2);
-    } else if (d.device == 0 || d.quietBlocks.load(std::memory_order_relaxed) < QuietBlocksBeforeRest) {
-        return;
-    } else {
-        SDL_CloseAudioDevice(d.device);   // waits for the audio thread to end
-        d.device = 0;
-        d.resting = true;
-        return;
+        {
+            std::lock_guard<std::mutex> guard(d.lock);
+            if (!d.music || !d.held.empty()) return;
+            std::vector<std::int16_t> block(BlockFrames * 2);
+            const int got = std::clamp(d.music(block.data(), BlockFrames), 0, BlockFrames);
+            if (got == 0) return;
+            d.held.assign(block.begin(), block.begin() + std::ptrdiff_t(got) * 2);
+        }
+        d.wake();
+    } else if (d.quietBlocks.load(std::memory_order_relaxed) >= QuietBlocksBeforeRest) {
+        d.quietBlocks.store(0, std::memory_order_relaxed);
+        d.ask(Impl::Want::Close);
     }
-    d.wake();
 }
 int Mixer::rate() const { return OutputRate; }
 

@@ -25,10 +25,11 @@ public:
 
     bool hasDevice() const;    // also while it rests
     int rate() const;          // output frames a second (44100 where no device)
-    // The device rests (closed, so nothing wakes to mix silence) once half a
-    // second has passed with no effect and no music; the next effect, or
+    // The device rests (closed, so nothing wakes to mix silence) once two
+    // seconds have passed with no effect and no music; the next effect, or
     // music that has something to play, opens it again. Called by the loop
-    // on the GUI thread.
+    // on the GUI thread; the opening and closing happen on a thread of the
+    // mixer's own, so the loop never waits for the device.
     void restIfQuiet();
     bool resting() const;
 

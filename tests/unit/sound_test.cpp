@@ -392,7 +392,7 @@ TEST(Mixer, RestsWhileQuietAndWakesForTheNextSoundWhole) {
         EXPECT_FALSE(m.resting()) << "rested at once";
         ASSERT_TRUE(waitFor([&] { m.restIfQuiet(); return m.resting(); }, 5000));
         EXPECT_TRUE(m.hasDevice());
-        EXPECT_FALSE(audioThreadRunning());
+        EXPECT_TRUE(waitFor([] { return !audioThreadRunning(); }, 2000));
         m.play("bonus");
         EXPECT_FALSE(m.resting());
         EXPECT_TRUE(waitFor(audioThreadRunning, 2000));
