@@ -36,6 +36,12 @@ struct Application::Impl {
 namespace {
 
 constexpr Micros RenderPeriod = 1000000 / 60;
+// Frames wake the loop a little early or late; a render due that much later
+// must not cost a wake-up of its own.
+constexpr Micros RenderSlack = RenderPeriod / 4;
+
+// The earlier of two due times, where -1 is never.
+Micros earliest(Micros a, Micros b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 // SDL key codes to the Windows virtual-key codes the game's handlers read.
 int vkFromSdl(SDL_Keycode k) {
@@ -269,16 +275,17 @@ void Application::deactivate() {
 }
 
 void Application::advanceTo(Micros t) {
+    auto* vc = dynamic_cast<VirtualClock*>(clock_);
     for (;;) {
-        Micros next = scheduler_->nextDue();
-        const Micros tip = ui_ ? ui_->nextDue() : -1;
-        if (tip >= 0 && (next < 0 || tip < next)) next = tip;
+        // Each tick runs at its own due time, so only a stall leaves one behind.
+        const Micros heldSince = clock_->now();
+        const Micros next = earliest(scheduler_->nextDue(), ui_ ? ui_->nextDue() : -1);
         if (next < 0 || next > t || closed_) break;
-        if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(next);
-        scheduler_->runDue(next);
+        if (vc) vc->set(next);
+        scheduler_->runDue(next, heldSince);
         if (ui_) ui_->tick();
     }
-    if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(t);
+    if (vc) vc->set(t);
 }
 
 
@@ -309,7 +316,7 @@ Bitmap& Application::windowPixels() {
 void Application::renderIfDirty() {
     if (!ui_) return;
     const Micros now = clock_->now();
-    if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod) {
+    if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod - RenderSlack) {
         const Rect area = ui_->render(*windowBuffer_);
         impl_->lastRender = now;
         if (impl_->window && !area.empty()) {
@@ -366,17 +373,20 @@ int Application::run() {
         activate();   // headless: the one window counts as active
     }
     while (!closed_) {
-        Micros next = scheduler_->nextDue();
-        const Micros tip = ui_ ? ui_->nextDue() : -1;
-        if (tip >= 0 && (next < 0 || tip < next)) next = tip;
-        if (ui_ && ui_->dirty()) {
-            const Micros r = impl_->lastRender + RenderPeriod;
-            if (next < 0 || r < next) next = r;
+        const Micros heldSince = clock_->now();
+        Micros next;
+        if (scheduler_->framesRunning()) {
+            // Timer ticks, tooltips and the render wait for the next frame:
+            // one wake-up a frame, and the same ticks land between two frames.
+            next = scheduler_->nextFrameDue();
+        } else {
+            next = earliest(scheduler_->nextDue(), ui_ ? ui_->nextDue() : -1);
+            if (ui_ && ui_->dirty()) next = earliest(next, impl_->lastRender + RenderPeriod - RenderSlack);
         }
-        const Micros now = clock_->now();
-        int waitMs = next < 0 ? 500 : int(std::clamp<Micros>((next - now + 999) / 1000, 0, 500));
+        int waitMs = next < 0 ? 500 : int(std::clamp<Micros>((next - heldSince + 999) / 1000, 0, 500));
         SDL_Event ev;
         bool got = impl_->videoUp ? SDL_WaitEventTimeout(&ev, waitMs) != 0 : (SDL_Delay(Uint32(waitMs)), false);
+        const Micros woke = clock_->now();
         while (got) {
             switch (ev.type) {
                 case SDL_QUIT: close(); break;
@@ -449,7 +459,10 @@ int Application::run() {
             got = SDL_PollEvent(&ev) != 0;
         }
         if (closed_) break;
-        scheduler_->runDue(clock_->now());
+        // Ticks that came due while the loop slept, up to when it meant to
+        // wake, were held back on purpose and all run; any other overdue tick
+        // fell behind (a handler or a box held the loop) and runs once.
+        scheduler_->runDue(next < 0 ? woke : std::min(next, woke), heldSince);
         if (ui_) ui_->tick();
         renderIfDirty();
     }
