@@ -1,9 +1,11 @@
 #include "platform/app.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -103,6 +105,16 @@ void copyToScreen(const Bitmap& buffer, SDL_Surface* screen, const Rect& area) {
     SDL_Rect s{area.x, area.y, area.w, area.h};
     SDL_Rect d = s;
     SDL_BlitSurface(src, &s, screen, &d);
+}
+
+// The running program file's name, so a renamed binary names itself.
+std::string programFileName() {
+    std::error_code ec;
+    std::string name = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    const std::string gone = " (deleted)";   // the file was replaced while running
+    if (name.size() > gone.size() && name.compare(name.size() - gone.size(), gone.size(), gone) == 0)
+        name.resize(name.size() - gone.size());
+    return ec || name.empty() ? std::string(program_invocation_short_name) : name;
 }
 
 // The pointer's place on the screen, asked of the X server itself (SDL's
@@ -239,7 +251,7 @@ void Application::showError(const std::string& message) {
 
 void Application::showFatal(const std::string& className, const std::string& message) {
     char line[256];
-    std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), "tobrik2",
+    std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), programFileName().c_str(),
                   reinterpret_cast<void*>(&errorBoxText));
     const std::string text = std::string(line) + "\n" + message;
     errors_.push_back(ErrorRecord{clock_->now(), "Application Error", text});
