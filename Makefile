@@ -5,16 +5,20 @@ JOBS ?= $(shell nproc)
 # Warnings are errors in CI; a player's build only warns.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: run test bench soak deps build clean
+.PHONY: run test bench soak deps configure build clean
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOBRIK_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game and what it needs: the tests, benchmarks and media tools wait for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tobrik2
 	scripts/run-game.sh $(BUILD)
 
 test: build

@@ -1,5 +1,5 @@
 // Set-up shared by the benchmarks that start the whole game: a working folder
-// with the shipped data files and headless application options.
+// with the shipped data files, headless application options, movers placed.
 #pragma once
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/app.h"
+#include "round/state.h"
 
 namespace bench {
 
@@ -47,6 +48,15 @@ inline platform::AppOptions headless() {
     o.headless = true;
     o.errorBoxes = false;
     return o;
+}
+
+// Puts a mover on the field at a place, heading one way.
+inline void place(TMover& m, int x, int y, Flag left, Flag up) {
+    m.active = 1;
+    m.x = x;
+    m.y = y;
+    m.left = left;
+    m.up = up;
 }
 
 }  // namespace bench

@@ -2,9 +2,12 @@
 // ball in the field and four flies, all drawn and hit-tested.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_setup.h"
 #include "tests/harness/harness.h"
 
 namespace {
+
+using bench::place;
 
 void startModeOne(Harness& h) {
     h.skipIntro();
@@ -17,14 +20,6 @@ void startModeOne(Harness& h) {
     h->Timer1->setEnabled(false);
     h->Timer3->setEnabled(false);
     h->hodinky->setEnabled(false);
-}
-
-void place(TMover& m, int x, int y, Flag left, Flag up) {
-    m.active = 1;
-    m.x = x;
-    m.y = y;
-    m.left = left;
-    m.up = up;
 }
 
 void BM_BusiestModeOneFrame(benchmark::State& state) {

@@ -1,9 +1,11 @@
 #include "platform/app.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -38,6 +40,12 @@ struct Application::Impl {
 namespace {
 
 constexpr Micros RenderPeriod = 1000000 / 60;
+// Frames wake the loop a little early or late; a render due that much later
+// must not cost a wake-up of its own.
+constexpr Micros RenderSlack = RenderPeriod / 4;
+
+// The earlier of two due times, where -1 is never.
+Micros earliest(Micros a, Micros b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 // SDL key codes to the Windows virtual-key codes the game's handlers read.
 int vkFromSdl(SDL_Keycode k) {
@@ -99,6 +107,16 @@ void copyToScreen(const Bitmap& buffer, SDL_Surface* screen, const Rect& area) {
     SDL_Rect s{area.x, area.y, area.w, area.h};
     SDL_Rect d = s;
     SDL_BlitSurface(src, &s, screen, &d);
+}
+
+// The running program file's name, so a renamed binary names itself.
+std::string programFileName() {
+    std::error_code ec;
+    std::string name = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    const std::string gone = " (deleted)";   // the file was replaced while running
+    if (name.size() > gone.size() && name.compare(name.size() - gone.size(), gone.size(), gone) == 0)
+        name.resize(name.size() - gone.size());
+    return ec || name.empty() ? std::string(program_invocation_short_name) : name;
 }
 
 // The pointer's place on the screen, asked of the X server itself (SDL's
@@ -235,7 +253,7 @@ void Application::showError(const std::string& message) {
 
 void Application::showFatal(const std::string& className, const std::string& message) {
     char line[256];
-    std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), "tobrik2",
+    std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), programFileName().c_str(),
                   reinterpret_cast<void*>(&errorBoxText));
     const std::string text = std::string(line) + "\n" + message;
     errors_.push_back(ErrorRecord{clock_->now(), "Application Error", text});
@@ -271,16 +289,17 @@ void Application::deactivate() {
 }
 
 void Application::advanceTo(Micros t) {
+    auto* vc = dynamic_cast<VirtualClock*>(clock_);
     for (;;) {
-        Micros next = scheduler_->nextDue();
-        const Micros tip = ui_ ? ui_->nextDue() : -1;
-        if (tip >= 0 && (next < 0 || tip < next)) next = tip;
+        // Each tick runs at its own due time, so only a stall leaves one behind.
+        const Micros heldSince = clock_->now();
+        const Micros next = earliest(scheduler_->nextDue(), ui_ ? ui_->nextDue() : -1);
         if (next < 0 || next > t || closed_) break;
-        if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(next);
-        scheduler_->runDue(next);
+        if (vc) vc->set(next);
+        scheduler_->runDue(next, heldSince);
         if (ui_) ui_->tick();
     }
-    if (auto* vc = dynamic_cast<VirtualClock*>(clock_)) vc->set(t);
+    if (vc) vc->set(t);
 }
 
 
@@ -349,7 +368,7 @@ void Application::sendToScreen(const std::vector<Rect>& areas) {
 void Application::renderIfDirty() {
     if (!ui_) return;
     const Micros now = clock_->now();
-    if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod) {
+    if (ui_->dirty() && now - impl_->lastRender >= RenderPeriod - RenderSlack) {
         Bitmap& target = renderTarget();
         sendToScreen(ui_->render(target));
         impl_->lastRender = now;
@@ -398,17 +417,20 @@ int Application::run() {
         activate();   // headless: the one window counts as active
     }
     while (!closed_) {
-        Micros next = scheduler_->nextDue();
-        const Micros tip = ui_ ? ui_->nextDue() : -1;
-        if (tip >= 0 && (next < 0 || tip < next)) next = tip;
-        if (ui_ && ui_->dirty()) {
-            const Micros r = impl_->lastRender + RenderPeriod;
-            if (next < 0 || r < next) next = r;
+        const Micros heldSince = clock_->now();
+        Micros next;
+        if (scheduler_->framesRunning()) {
+            // Timer ticks, tooltips and the render wait for the next frame:
+            // one wake-up a frame, and the same ticks land between two frames.
+            next = scheduler_->nextFrameDue();
+        } else {
+            next = earliest(scheduler_->nextDue(), ui_ ? ui_->nextDue() : -1);
+            if (ui_ && ui_->dirty()) next = earliest(next, impl_->lastRender + RenderPeriod - RenderSlack);
         }
-        const Micros now = clock_->now();
-        int waitMs = next < 0 ? 500 : int(std::clamp<Micros>((next - now + 999) / 1000, 0, 500));
+        int waitMs = next < 0 ? 500 : int(std::clamp<Micros>((next - heldSince + 999) / 1000, 0, 500));
         SDL_Event ev;
         bool got = impl_->videoUp ? SDL_WaitEventTimeout(&ev, waitMs) != 0 : (SDL_Delay(Uint32(waitMs)), false);
+        const Micros woke = clock_->now();
         while (got) {
             switch (ev.type) {
                 case SDL_QUIT: close(); break;
@@ -479,7 +501,10 @@ int Application::run() {
             got = SDL_PollEvent(&ev) != 0;
         }
         if (closed_) break;
-        scheduler_->runDue(clock_->now());
+        // Ticks that came due while the loop slept, up to when it meant to
+        // wake, were held back on purpose and all run; any other overdue tick
+        // fell behind (a handler or a box held the loop) and runs once.
+        scheduler_->runDue(next < 0 ? woke : std::min(next, woke), heldSince);
         if (ui_) ui_->tick();
         renderIfDirty();
         mixer_->restIfQuiet();

@@ -12,8 +12,9 @@
 namespace platform {
 namespace {
 
-constexpr Micros TooltipDelay = 500000;     // the usual initial delay
-constexpr Micros TooltipDuration = 5000000; // and how long it stays
+constexpr Micros TooltipDelay = 500000;       // rest before the first hint shows
+constexpr Micros TooltipShortDelay = 50000;   // the next one, once a hint has shown
+constexpr Micros TooltipDuration = 2500000;   // how long a hint stays
 constexpr Colour Highlight = rgb(0, 0, 128);
 
 SDL_Surface* sdl(const Bitmap& b) { return static_cast<SDL_Surface*>(b.native()); }
@@ -477,6 +478,7 @@ void Ui::mouseMove(int x, int y) {
         hover_ = under;
         hoverSince_ = clock_.now();
         tooltipDone_ = false;
+        if (!under || under->hint.empty()) hintMode_ = false;
         if (tooltip_.visible) tooltip_.visible = false, dirty_ = true;
     }
     tooltip_.x = x;
@@ -487,6 +489,7 @@ void Ui::mouseMove(int x, int y) {
 void Ui::mouseDown(int button, int x, int y) {
     if (tooltip_.visible) tooltip_.visible = false, dirty_ = true;
     tooltipDone_ = true;
+    hintMode_ = false;
     if (button != 1) return;
     Control* c = controlAt(x, y);
     pressed_ = c;
@@ -545,7 +548,8 @@ void Ui::textInput(const std::string& utf8) {
 
 Micros Ui::nextDue() const {
     if (tooltip_.visible) return tooltipShownAt_ + TooltipDuration;
-    if (!tooltipDone_ && hover_ && !hover_->hint.empty() && hover_->showing()) return hoverSince_ + TooltipDelay;
+    if (!tooltipDone_ && hover_ && !hover_->hint.empty() && hover_->showing())
+        return hoverSince_ + (hintMode_ ? TooltipShortDelay : TooltipDelay);
     return -1;
 }
 
@@ -559,10 +563,12 @@ void Ui::tick() {
         }
         return;
     }
-    if (!tooltipDone_ && hover_ && !hover_->hint.empty() && hover_->showing() && now >= hoverSince_ + TooltipDelay) {
+    const Micros due = nextDue();
+    if (due >= 0 && now >= due) {
         tooltip_.visible = true;
         tooltip_.text = hover_->hint;
         tooltipShownAt_ = now;
+        hintMode_ = true;
         dirty_ = true;
     }
 }

@@ -232,7 +232,9 @@ public:
     std::function<void(const std::string&)> setClipboard;
 
     // Tooltips with the usual delays: shown after the pointer rests 500 ms,
-    // hidden after 5 s or when the pointer moves to another control.
+    // hidden after 2.5 s or when the pointer moves to another control. Once
+    // one has shown, the next control's shows after 50 ms, until a click or
+    // a move onto a control without a hint (or off the window).
     const Tooltip& tooltip() const { return tooltip_; }
     Micros nextDue() const;                // tooltip timing, -1 for none
     void tick();                           // serves due tooltip changes
@@ -265,6 +267,7 @@ private:
     Micros hoverSince_ = 0;
     Micros tooltipShownAt_ = 0;
     bool tooltipDone_ = false;
+    bool hintMode_ = false;                // a hint has shown: the next one comes quickly
     bool dirty_ = true;
     std::vector<Rect> dirtyRects_;
     std::vector<Rect> painted_;

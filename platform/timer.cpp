@@ -5,7 +5,6 @@
 namespace platform {
 namespace {
 constexpr int MinIntervalMs = 10;   // window timers never tick faster
-constexpr int MaxCatchUp = 4;       // intervals a late timer may make up; older ones are dropped
 Micros effective(int ms) { return Micros(std::max(ms, MinIntervalMs)) * 1000; }
 }  // namespace
 
@@ -63,6 +62,10 @@ void Scheduler::setActive(bool a) {
     active_ = a;
 }
 
+bool Scheduler::framesRunning() const {
+    return active_ && std::any_of(frames_.begin(), frames_.end(), [](const FrameTimer* f) { return f->enabled_; });
+}
+
 Micros Scheduler::nextDue() const {
     Micros best = -1;
     for (const Timer* t : timers_)
@@ -81,7 +84,7 @@ void Scheduler::skipFramesPast(Micros t) {
     nextFrame_ = frameBase_ + frameIndex_ * framePeriodNum_ / framePeriodDen_;
 }
 
-int Scheduler::runDue(Micros until) {
+int Scheduler::runDue(Micros until, Micros heldSince) {
     int ran = 0;
     auto run = [this](const std::function<void()>& f) {
         if (!f) return;
@@ -109,17 +112,17 @@ int Scheduler::runDue(Micros until) {
             return ran;
         }
         if (auto* vc = dynamic_cast<VirtualClock*>(&clock_)) vc->set(bestDue);
-        const Micros now = clock_.now();
         ++ran;
         if (bestTimer) {
             const Micros step = effective(bestTimer->intervalMs_);
-            bestTimer->due_ += step;
-            if (now - bestTimer->due_ > step * MaxCatchUp) bestTimer->due_ = now + step;  // a stall: drop the backlog
+            Micros& due = bestTimer->due_;
+            // Behind: this one tick stands for every interval missed by then.
+            due += due <= heldSince ? ((heldSince - due) / step + 1) * step : step;
             run(bestTimer->onTimer);
         } else {
             ++frameIndex_;
             nextFrame_ = frameBase_ + frameIndex_ * framePeriodNum_ / framePeriodDen_;
-            skipFramesPast(now);
+            skipFramesPast(clock_.now());
             run(bestFrame->onTimer);
         }
     }

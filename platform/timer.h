@@ -2,6 +2,8 @@
 // A timer switched on ticks one full interval later and then every interval;
 // setting the value it already has changes nothing; a real change restarts it.
 // Intervals below 10 ms are served at 10 ms, the floor of window timers.
+// A timer that fell behind ticks once: the intervals it missed are dropped
+// and its next tick keeps its phase.
 #pragma once
 #include <functional>
 #include <string>
@@ -67,10 +69,17 @@ public:
 
     // Earliest due time of anything enabled, or -1 when nothing is due ever.
     Micros nextDue() const;
+    // True while an enabled frame timer ticks (the window is active).
+    bool framesRunning() const;
     // Runs, in time order (ties in creation order), every tick due at or
     // before `until`, with the clock at each tick's due time when virtual.
-    // Returns the number of ticks run.
-    int runDue(Micros until);
+    // Ticks that came due after `heldSince` were held back on purpose (the
+    // loop slept through them) and each of them runs; a timer already due by
+    // `heldSince` fell behind (a stall, a blocking box, a long handler) and
+    // ticks once for all it missed up to then. Returns the number of ticks run.
+    int runDue(Micros until, Micros heldSince);
+    // The same, with nothing held back before the clock's present time.
+    int runDue(Micros until) { return runDue(until, clock_.now()); }
     // Where the next frame is due (frames run on the same timeline).
     Micros nextFrameDue() const { return nextFrame_; }
 

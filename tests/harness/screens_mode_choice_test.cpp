@@ -242,4 +242,71 @@ TEST(ScreenTooltipTest, RestingOnAPictureShowsItsHint) {
     }
 }
 
+TEST(ScreenTooltipTest, AHintHidesAfterTwoAndAHalfSeconds) {
+    Harness h;
+    h.skipIntro();
+    moveTo(h, menuBackground(h));
+    moveTo(h, centreOf(h, "Image7"));
+    h.advance(500);
+    ASSERT_TRUE(h.app().ui().tooltip().visible);
+    h.advance(2499);
+    EXPECT_TRUE(h.app().ui().tooltip().visible);
+    h.advance(1);
+    EXPECT_FALSE(h.app().ui().tooltip().visible);
+}
+
+struct HintModeCase {
+    const char* what;
+    std::function<void(Harness&)> before;   // on the mode choice, before the pointer goes to "MUSIC OFF"
+    int delayMs;                            // then the rest its hint needs
+};
+
+void restOnMusicOn(Harness& h) {
+    moveTo(h, centreOf(h, "Image32"));
+    h.advance(600);
+    ASSERT_TRUE(h.app().ui().tooltip().visible);
+}
+
+// Once a hint has shown, the next picture's shows at once, until a click or
+// a move over a place without a hint ends that.
+TEST(ScreenTooltipTest, AfterAHintTheNextShowsQuicklyUntilAClickOrAPlaceWithoutOne) {
+    const std::vector<HintModeCase> cases = {
+        {"the first hint", [](Harness&) {}, 500},
+        {"straight from a shown hint", restOnMusicOn, 50},
+        {"from a hint that has hidden itself",
+         [](Harness& h) {
+             restOnMusicOn(h);
+             h.advance(3000);
+         },
+         50},
+        {"after a click",
+         [](Harness& h) {
+             restOnMusicOn(h);
+             const Point p = centreOf(h, "Image32");
+             h.click(p.x, p.y);
+         },
+         500},
+        {"across the panel's background",
+         [](Harness& h) {
+             restOnMusicOn(h);
+             moveTo(h, choiceBackground(h));
+         },
+         500},
+    };
+    for (const HintModeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.skipIntro();
+        openModeChoice(h);
+        moveTo(h, choiceBackground(h));
+        c.before(h);
+        moveTo(h, centreOf(h, "Image33"));
+        h.advance(c.delayMs - 1);
+        EXPECT_FALSE(h.app().ui().tooltip().visible);
+        h.advance(1);
+        EXPECT_TRUE(h.app().ui().tooltip().visible);
+        EXPECT_EQ(h.app().ui().tooltip().text, "MUSIC OFF");
+    }
+}
+
 }  // namespace

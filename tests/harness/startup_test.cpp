@@ -1,6 +1,7 @@
 // The window as it opens, and what start-up makes of the record file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -153,6 +154,18 @@ TEST(StartUp, AnErrorInAHandlerIsShownAndTheGameRunsOn) {
     EXPECT_EQ(h.errorTexts(), std::vector<std::string>{"Wave 'nothere' not found."});
     h.skipIntro();
     EXPECT_FALSE(h.shown("intro"));
+}
+
+// The program file is named by the running binary itself, so a copy under
+// another name (here the test program) shows its own name.
+TEST(StartUp, TheLastResortBoxNamesTheProgramFile) {
+    Harness h;
+    h.app().showFatal("EAudioLibraryError", "vorbisenc.dll library could not be loaded.");
+    const platform::ErrorRecord& box = h.app().errors().back();
+    EXPECT_EQ(box.caption, "Application Error");
+    const std::string first = std::string("Exception EAudioLibraryError in module ") + program_invocation_short_name + " at ";
+    EXPECT_EQ(box.text.substr(0, first.size()), first);
+    EXPECT_EQ(box.text.substr(box.text.find('\n') + 1), "vorbisenc.dll library could not be loaded.");
 }
 
 }  // namespace
