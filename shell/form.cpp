@@ -9,54 +9,13 @@
 #include <thread>
 
 #include "assets/embedded.h"
+#include "shell/form_description.h"
 #include "platform/error.h"
 
 namespace {
 
 using platform::Colour;
 using platform::rgb;
-
-struct Line {
-    std::vector<std::string> words;           // everything that is not key=value, in order
-    std::map<std::string, std::string> keys;  // key=value settings
-    // Bare settings such as "autosize" follow the eight positional words.
-    bool has(const std::string& f) const {
-        for (std::size_t i = 8; i < words.size(); ++i) if (words[i] == f) return true;
-        return false;
-    }
-    std::string get(const std::string& k, const std::string& def = "") const {
-        auto it = keys.find(k);
-        return it == keys.end() ? def : it->second;
-    }
-    int num(const std::string& k, int def) const {
-        auto it = keys.find(k);
-        return it == keys.end() ? def : std::stoi(it->second);
-    }
-};
-
-// Words are separated by blanks; double quotes keep blanks inside a value.
-Line parseLine(const std::string& text) {
-    Line line;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i >= text.size()) break;
-        std::string word;
-        while (i < text.size() && text[i] != ' ') {
-            if (text[i] == '"') {
-                const std::size_t end = text.find('"', i + 1);
-                word += text.substr(i + 1, end - i - 1);
-                i = end + 1;
-            } else {
-                word += text[i++];
-            }
-        }
-        const auto eq = word.find('=');
-        if (eq != std::string::npos && eq > 0) line.keys[word.substr(0, eq)] = word.substr(eq + 1);
-        else line.words.push_back(word);
-    }
-    return line;
-}
 
 Colour namedColour(const std::string& name) {
     static const std::map<std::string, Colour> colours = {
@@ -154,12 +113,12 @@ void TForm1::build() {
     std::vector<std::array<int, 3>> assigns(36, std::array<int, 3>{0, 0, 0});
     platform::Ui* ui = nullptr;
     std::vector<platform::Rect> region;
-    Line formLine;
+    FormLine formLine;
 
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.empty() || text[0] == '#') continue;
-        Line l = parseLine(text);
+        FormLine l = parseFormLine(text);
         const std::string& kind = l.words[0];
         if (kind == "region") {
             for (std::size_t k = 2; k < l.words.size(); ++k) {
