@@ -78,6 +78,19 @@ struct Fonts::Impl {
     }
 };
 
+std::string toUtf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char ch : latin1) {
+        if (ch < 0x80) {
+            out += char(ch);
+        } else {
+            out += char(0xC0 | (ch >> 6));
+            out += char(0x80 | (ch & 0x3F));
+        }
+    }
+    return out;
+}
+
 Fonts::Fonts() : impl_(std::make_unique<Impl>()) {
     FcInit();
     impl_->ttfReady = TTF_Init() == 0;  // counted: each Fonts pairs it with its TTF_Quit

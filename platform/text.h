@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// Latin-1 (the game's 8-bit text) to UTF-8, as the font renderer and SDL take it.
+std::string toUtf8(const std::string& latin1);
+
 class Fonts {
 public:
     Fonts();
