@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,6 +12,7 @@
 #include <X11/extensions/shape.h>
 
 #include "platform/error.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -190,9 +189,11 @@ bool Application::setIcon(const std::uint8_t* data, std::size_t size) {
 }
 
 bool Application::setCursorFromFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Far above any real cursor file; a larger one is taken for no cursor.
+    constexpr std::size_t MaxCursorBytes = 4u << 20;
+    const auto read = readRegularFile(path, MaxCursorBytes);
+    if (!read) return false;
+    const std::vector<std::uint8_t>& bytes = *read;
     // A cursor file: reserved 0, type 2, at least one image.
     if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 2 || bytes[3] != 0 || (bytes[4] | bytes[5]) == 0) return false;
     const int hotX = bytes[10] | (bytes[11] << 8), hotY = bytes[12] | (bytes[13] << 8);

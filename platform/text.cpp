@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
+#include <climits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -47,11 +49,18 @@ FontMatch matchFamily(const std::string& family) {
     return out;
 }
 
+// The bytes must outlive the face.
+TTF_Font* openFromMemory(const std::vector<std::uint8_t>& bytes, int heightPx) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, heightPx);
+}
+
 }  // namespace
 
 struct Fonts::Impl {
     bool ttfReady = false;
     std::map<std::string, std::string> installed;            // lower-case face -> file
+    // The bytes of each installed file, read once through a checked descriptor.
+    std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> installedBytes;
     mutable std::map<std::string, std::string> systemFiles;  // lower-case face -> file, "" = none
     std::string substitute;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
@@ -72,7 +81,9 @@ struct Fonts::Impl {
         auto it = open.find(key);
         if (it != open.end()) return it->second;
         // At SDL_ttf's 72 dpi a size of N points is an em of N pixels.
-        TTF_Font* f = TTF_OpenFont(file.c_str(), heightPx);
+        const auto bytes = installedBytes.find(file);
+        TTF_Font* f = bytes != installedBytes.end() ? openFromMemory(*bytes->second, heightPx)
+                                                    : TTF_OpenFont(file.c_str(), heightPx);
         open[key] = f;
         return f;
     }
@@ -104,16 +115,23 @@ Fonts::~Fonts() {
 }
 
 bool Fonts::installAppFont(const std::string& path, const std::string& faceName) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
-    int count = 0;
-    FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
-    if (!query) return false;
-    FcPatternDestroy(query);
+    // Far above any real font file.
+    constexpr std::size_t MaxFontBytes = 64u << 20;
+    auto read = readRegularFile(path, MaxFontBytes);
+    if (!read || read->size() > std::size_t(INT_MAX)) return false;
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*read));
+    if (impl_->ttfReady) {
+        TTF_Font* probe = openFromMemory(*bytes, 12);
+        if (!probe) return false;
+        TTF_CloseFont(probe);
+    }
     // Added to this program's configuration only; nothing is written to disk.
-    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), file)) return false;
+    // fontconfig takes only a path, so it opens the file once more; that
+    // serves a lookup by the face's own family, and text is drawn from the
+    // bytes read above.
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
     impl_->installed[lower(faceName)] = path;
+    impl_->installedBytes[path] = std::move(bytes);
     impl_->systemFiles.clear();  // the new file may now answer for its own family
     return true;
 }

@@ -48,6 +48,7 @@ Harness::Harness(HarnessOptions options) {
         if (*options.recordFile == "<shipped>") copyData(repo, dir_, "sound.oga");
         else writeFile("data/sound.oga", *options.recordFile);
     }
+    if (options.beforeStart) options.beforeStart(dir_);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
     if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");

@@ -21,6 +21,9 @@ struct HarnessOptions {
     bool music = true;    // copy data/music.ogg
     std::uint32_t seed = 12345;   // the random generator's seed after FormCreate
     bool activate = true; // the window gets the focus at once
+    // Default none: changes the game's folder further before the game starts
+    // (given the folder's path).
+    std::function<void(const std::string& dir)> beforeStart;
 };
 
 struct TimedEvent {

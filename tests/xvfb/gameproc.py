@@ -14,8 +14,9 @@ TITLE = "Tobrik 2: Zandover"
 
 class Game:
     def __init__(self, binary, repo, data_files=("cursor.cur", "astobrik.ttf", "music.ogg", "sound.oga"), env=None,
-                 record_file=None):
-        """record_file: bytes to put in data/sound.oga instead of the shipped file."""
+                 record_file=None, prepare=None):
+        """record_file: bytes to put in data/sound.oga instead of the shipped file;
+        prepare: called with the data folder's path before the game starts."""
         self.dir = tempfile.mkdtemp(prefix="tobrik2-xvfb-")
         os.makedirs(os.path.join(self.dir, "data"))
         for f in data_files:
@@ -25,6 +26,8 @@ class Game:
         if record_file is not None:
             with open(os.path.join(self.dir, "data", "sound.oga"), "wb") as out:
                 out.write(record_file)
+        if prepare is not None:
+            prepare(os.path.join(self.dir, "data"))
         self.d = display.Display()
         self.root = self.d.screen().root
         # Windows that were there before belong to someone else.
