@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include "platform/display.h"
 #include "platform/error.h"
 #include "platform/regular_file.h"
 
@@ -122,8 +123,10 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()), 
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // First, while no SDL thread runs: the display check may fork.
+    if (!options_.headless) displayError_ = openDisplay();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
-    if (!options_.headless) impl_->videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    impl_->videoUp = !options_.headless && displayError_.empty();
     scheduler_ = std::make_unique<Scheduler>(*clock_);
     scheduler_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     fonts_ = std::make_unique<Fonts>();

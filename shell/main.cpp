@@ -8,6 +8,11 @@
 
 int main() {
     platform::Application app;
+    if (!app.displayError().empty()) {
+        // Nothing could show the window: say so at once rather than run on unseen.
+        std::fprintf(stderr, "tobrik2: %s\n", app.displayError().c_str());
+        return 1;
+    }
     app.setTitle("Tobrik 2: Zandover");
     const std::string missing = platform::loadOggLibraries(platform::oggLibraryNames());
     if (!missing.empty()) {
