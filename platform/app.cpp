@@ -228,7 +228,8 @@ void Application::dispatch(const std::function<void()>& handler) {
 }
 
 void Application::showError(const std::string& message) {
-    const std::string text = errorBoxText(message);
+    // Messages carry the game's 8-bit text (a record-file line, say); SDL takes UTF-8.
+    const std::string text = toUtf8(errorBoxText(message));
     errors_.push_back(ErrorRecord{clock_->now(), title_, text});
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
     if (options_.errorBoxes && !options_.headless)
@@ -239,7 +240,7 @@ void Application::showFatal(const std::string& className, const std::string& mes
     char line[256];
     std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), "tobrik2",
                   reinterpret_cast<void*>(&errorBoxText));
-    const std::string text = std::string(line) + "\n" + message;
+    const std::string text = std::string(line) + "\n" + toUtf8(message);
     errors_.push_back(ErrorRecord{clock_->now(), "Application Error", text});
     std::fprintf(stderr, "Application Error: %s\n", text.c_str());
     if (options_.errorBoxes && !options_.headless) {

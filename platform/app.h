@@ -27,7 +27,7 @@ struct AppOptions {
 struct ErrorRecord {
     Micros at;
     std::string caption;
-    std::string text;
+    std::string text;   // UTF-8, as the box shows it
 };
 
 class Application {
