@@ -19,6 +19,7 @@ int main() {
         app.showFatal("EAudioLibraryError", missing + " library could not be loaded.");
         return 1;
     }
-    TForm1 form(app);
+    const auto form = createForm(app, formDescription());
+    if (!form) return 1;
     return app.run();
 }
