@@ -81,7 +81,7 @@ std::string openDisplay() {
     if (driver.empty() || SDL_strcasecmp(driver.c_str(), "x11") == 0) {
         if (display.empty()) xProblem = "DISPLAY is not set";
         else if (const XAnswer a = probeX(display); a == XAnswer::Refused) xProblem = "no X server accepts the connection";
-        else if (a == XAnswer::Silent) xProblem = "the X server does not answer";
+        else if (a == XAnswer::Silent) return cannot + ": the X server does not answer";   // SDL would wait on it for good
         // Without X, SDL could only go on to Wayland, where one is announced.
         if (!xProblem.empty() && (!driver.empty() || envOr("WAYLAND_DISPLAY").empty())) return cannot + ": " + xProblem;
     }

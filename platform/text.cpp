@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -118,7 +117,7 @@ bool Fonts::installAppFont(const std::string& path, const std::string& faceName)
     // Far above any real font file.
     constexpr std::size_t MaxFontBytes = 64u << 20;
     auto read = readRegularFile(path, MaxFontBytes);
-    if (!read || read->size() > std::size_t(INT_MAX)) return false;
+    if (!read) return false;
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*read));
     if (impl_->ttfReady) {
         TTF_Font* probe = openFromMemory(*bytes, 12);
