@@ -22,6 +22,7 @@ std::string copyOfSystemFont(Fonts& fonts, const std::string& family, const std:
     if (!fonts.hasFace(family)) return {};
     const fs::path dst = fs::path(testing::TempDir()) / name;
     std::error_code ec;
+    fs::remove(dst, ec);   // whatever an earlier run left there
     fs::copy_file(fonts.fileFor(family), dst, fs::copy_options::overwrite_existing, ec);
     return ec ? std::string() : dst.string();
 }
