@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,7 +13,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include "platform/display.h"
 #include "platform/error.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -143,8 +143,10 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()), 
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // First, while no SDL thread runs: the display check may fork.
+    if (!options_.headless) displayError_ = openDisplay();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
-    if (!options_.headless) impl_->videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    impl_->videoUp = !options_.headless && displayError_.empty();
     scheduler_ = std::make_unique<Scheduler>(*clock_);
     scheduler_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     fonts_ = std::make_unique<Fonts>();
@@ -210,9 +212,11 @@ bool Application::setIcon(const std::uint8_t* data, std::size_t size) {
 }
 
 bool Application::setCursorFromFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Far above any real cursor file; a larger one is taken for no cursor.
+    constexpr std::size_t MaxCursorBytes = 4u << 20;
+    const auto read = readRegularFile(path, MaxCursorBytes);
+    if (!read) return false;
+    const std::vector<std::uint8_t>& bytes = *read;
     // A cursor file: reserved 0, type 2, at least one image.
     if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 2 || bytes[3] != 0 || (bytes[4] | bytes[5]) == 0) return false;
     const int hotX = bytes[10] | (bytes[11] << 8), hotY = bytes[12] | (bytes[13] << 8);
@@ -244,7 +248,8 @@ void Application::dispatch(const std::function<void()>& handler) {
 }
 
 void Application::showError(const std::string& message) {
-    const std::string text = errorBoxText(message);
+    // Messages carry the game's 8-bit text (a record-file line, say); SDL takes UTF-8.
+    const std::string text = toUtf8(errorBoxText(message));
     errors_.push_back(ErrorRecord{clock_->now(), title_, text});
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
     if (options_.errorBoxes && !options_.headless)
@@ -255,7 +260,7 @@ void Application::showFatal(const std::string& className, const std::string& mes
     char line[256];
     std::snprintf(line, sizeof line, "Exception %s in module %s at %p.", className.c_str(), programFileName().c_str(),
                   reinterpret_cast<void*>(&errorBoxText));
-    const std::string text = std::string(line) + "\n" + message;
+    const std::string text = std::string(line) + "\n" + toUtf8(message);
     errors_.push_back(ErrorRecord{clock_->now(), "Application Error", text});
     std::fprintf(stderr, "Application Error: %s\n", text.c_str());
     if (options_.errorBoxes && !options_.headless) {

@@ -28,7 +28,7 @@ struct AppOptions {
 struct ErrorRecord {
     Micros at;
     std::string caption;
-    std::string text;
+    std::string text;   // UTF-8, as the box shows it
 };
 
 class Application {
@@ -37,6 +37,10 @@ public:
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    // Why no display can show the real window; empty when one can, and
+    // always when headless. The program should then say so and end.
+    const std::string& displayError() const { return displayError_; }
 
     void setTitle(const std::string& t) { title_ = t; }
     const std::string& title() const { return title_; }
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<Ui> ui_;
     std::shared_ptr<Bitmap> windowBuffer_;   // the window surface itself where it can be
     std::vector<ErrorRecord> errors_;
+    std::string displayError_;
     bool closed_ = false;
     bool closing_ = false;
     bool active_ = false;

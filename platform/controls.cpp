@@ -53,20 +53,6 @@ void blit(const Bitmap& src, Bitmap& target, int x, int y, const Rect& clip, boo
     SDL_SetClipRect(sdl(target), nullptr);
 }
 
-// Latin-1 (the game's 8-bit text) to UTF-8 for the font renderer.
-std::string toUtf8(std::string_view latin1) {
-    std::string out;
-    for (unsigned char ch : latin1) {
-        if (ch < 0x80) {
-            out += char(ch);
-        } else {
-            out += char(0xC0 | (ch >> 6));
-            out += char(0x80 | (ch & 0x3F));
-        }
-    }
-    return out;
-}
-
 // UTF-8 to Latin-1; characters beyond it become '?'.
 std::string toLatin1(const std::string& utf8) {
     std::string out;

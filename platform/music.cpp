@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "platform/regular_file.h"
 #include "platform/sound.h"
 #include "platform/wave.h"
 
@@ -21,6 +23,9 @@ namespace {
 constexpr int OutputRate = 44100;
 constexpr std::size_t RingFrames = 16384;          // about 0.37 s decoded ahead
 constexpr std::size_t RefillFrames = RingFrames / 4;  // the worker wakes for this much room
+// How long run() and the destructor wait for an old worker: noticing a stop
+// takes it one packet's decode, far less than this.
+constexpr std::chrono::milliseconds WorkerGrace{200};
 
 std::mutex libraryLock;
 std::vector<void*> libraryHandles;   // kept open for the life of the process
@@ -29,13 +34,12 @@ std::vector<void*> libraryHandles;   // kept open for the life of the process
 // nothing links to libvorbisfile.
 struct VorbisApi {
     decltype(&::ov_open_callbacks) openCallbacks = nullptr;
-    decltype(&::ov_fopen) fopen = nullptr;
     decltype(&::ov_read) read = nullptr;
     decltype(&::ov_pcm_seek) pcmSeek = nullptr;
     decltype(&::ov_raw_seek) rawSeek = nullptr;
     decltype(&::ov_info) info = nullptr;
     decltype(&::ov_clear) clear = nullptr;
-    bool usable() const { return (openCallbacks || fopen) && read && (pcmSeek || rawSeek) && info && clear; }
+    bool usable() const { return openCallbacks && read && (pcmSeek || rawSeek) && info && clear; }
 };
 
 template <typename F>
@@ -50,7 +54,6 @@ const VorbisApi* vorbisApi() {
     if (resolved) return &api;
     for (int attempt = 0; attempt < 2; ++attempt) {
         lookUp(api.openCallbacks, "ov_open_callbacks");
-        lookUp(api.fopen, "ov_fopen");
         lookUp(api.read, "ov_read");
         lookUp(api.pcmSeek, "ov_pcm_seek");
         lookUp(api.rawSeek, "ov_raw_seek");
@@ -95,32 +98,38 @@ const std::vector<std::string>& oggLibraryNames() {
     return names;
 }
 
-struct MusicOutput::Impl {
-    Mixer& mixer;
+namespace {
+
+// One run of the music. The worker thread, the mixer's source and the output
+// each hold it, so a worker left behind in a read that never returns (a hung
+// file system) touches only what it owns.
+struct MusicRun {
     std::string path;
+    MusicOpener openFile;
+    std::shared_ptr<std::atomic<std::int64_t>> produced;   // shared by every run of one output
 
-    mutable std::mutex m;
-    std::condition_variable roomCv;              // the worker waits here for room or a stop
-    mutable std::condition_variable settledCv;   // open finished, one way or the other
+    std::mutex m;
+    std::condition_variable roomCv;      // the worker waits here for room or a stop
+    std::condition_variable settledCv;   // open finished one way or the other, or the worker ended
     std::vector<std::int16_t> ring = std::vector<std::int16_t>(RingFrames * 2);
-    std::size_t head = 0, count = 0;             // in frames
+    std::size_t head = 0, count = 0;     // in frames
     bool stopRequested = false;
-    bool running = false;                        // a worker is alive and not done
-    bool open = false;                           // that worker has the file open
-    bool settled = true;
-    std::atomic<std::int64_t> produced{0};
-    std::thread worker;
+    bool open = false;                   // the file is open and playing
+    bool settled = false;
+    bool ended = false;
 
-    Impl(Mixer& mx, std::string p) : mixer(mx), path(std::move(p)) {}
+    MusicRun(std::string p, MusicOpener o, std::shared_ptr<std::atomic<std::int64_t>> counter)
+        : path(std::move(p)), openFile(std::move(o)), produced(std::move(counter)) {}
 
     int drain(std::int16_t* out, int frames);
+    void requestStop();
     void work();
     void finish();
     bool decode(OggVorbis_File& vf, const VorbisApi& api, StreamResampler& rs, int& stream,
                 bool& emptyLoop, std::vector<std::int16_t>& pending);
 };
 
-int MusicOutput::Impl::drain(std::int16_t* out, int frames) {
+int MusicRun::drain(std::int16_t* out, int frames) {
     std::lock_guard<std::mutex> guard(m);
     if (stopRequested || frames <= 0) return 0;
     std::size_t n = std::min(std::size_t(frames), count);
@@ -135,18 +144,25 @@ int MusicOutput::Impl::drain(std::int16_t* out, int frames) {
     return int(n);
 }
 
-void MusicOutput::Impl::finish() {
+void MusicRun::requestStop() {
+    std::lock_guard<std::mutex> guard(m);
+    stopRequested = true;
+    head = count = 0;   // silent from the next block on
+    roomCv.notify_all();
+}
+
+void MusicRun::finish() {
     std::lock_guard<std::mutex> guard(m);
     open = false;
-    running = false;
     settled = true;
+    ended = true;
     settledCv.notify_all();
 }
 
 // Decodes one packet's worth into `pending` (stereo, output rate); at the
 // end of the file seeks back to the start. False when decoding cannot go on.
-bool MusicOutput::Impl::decode(OggVorbis_File& vf, const VorbisApi& api, StreamResampler& rs, int& stream,
-                               bool& emptyLoop, std::vector<std::int16_t>& pending) {
+bool MusicRun::decode(OggVorbis_File& vf, const VorbisApi& api, StreamResampler& rs, int& stream,
+                      bool& emptyLoop, std::vector<std::int16_t>& pending) {
     static thread_local std::vector<char> bytes(16384);
     static thread_local std::vector<std::int16_t> stereo;
     constexpr int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
@@ -183,21 +199,21 @@ bool MusicOutput::Impl::decode(OggVorbis_File& vf, const VorbisApi& api, StreamR
     return true;
 }
 
-void MusicOutput::Impl::work() {
+void MusicRun::work() {
     const VorbisApi* api = vorbisApi();
     if (!api) return finish();
-    OggVorbis_File vf;
-    bool opened = false;
-    if (api->openCallbacks) {
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            ov_callbacks cb{&readFile, &seekFile, &closeFile, &tellFile};
-            if (api->openCallbacks(f, &vf, nullptr, 0, cb) == 0) opened = true;
-            else std::fclose(f);   // a failed open leaves the file to us
-        }
-    } else {
-        opened = api->fopen(path.c_str(), &vf) == 0;
+    const int fd = openFile(path);
+    FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return finish();
     }
-    if (!opened) return finish();
+    OggVorbis_File vf;
+    ov_callbacks cb{&readFile, &seekFile, &closeFile, &tellFile};
+    if (api->openCallbacks(f, &vf, nullptr, 0, cb) != 0) {
+        std::fclose(f);   // a failed open leaves the file to us
+        return finish();
+    }
 
     {
         std::lock_guard<std::mutex> guard(m);
@@ -237,63 +253,82 @@ void MusicOutput::Impl::work() {
         }
         count += n;
         offset += n;
-        produced.fetch_add(std::int64_t(n), std::memory_order_relaxed);
+        produced->fetch_add(std::int64_t(n), std::memory_order_relaxed);
     }
     api->clear(&vf);
     finish();
 }
 
-MusicOutput::MusicOutput(Mixer& mixer, std::string path) : impl_(std::make_unique<Impl>(mixer, std::move(path))) {}
+}  // namespace
+
+struct MusicOutput::Impl {
+    Mixer& mixer;
+    std::string path;
+    MusicOpener openFile;
+    std::shared_ptr<std::atomic<std::int64_t>> produced = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::shared_ptr<MusicRun> current;   // the last run started
+    std::thread worker;                  // its thread, until joined or left behind
+
+    Impl(Mixer& mx, std::string p, MusicOpener o) : mixer(mx), path(std::move(p)), openFile(std::move(o)) {}
+    void retire();
+};
+
+// Stops the current run and waits a little for its worker; one that is still
+// stuck then is left behind: it costs the music, never the game.
+void MusicOutput::Impl::retire() {
+    if (!current) return;
+    current->requestStop();
+    if (!worker.joinable()) return;
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(current->m);
+        ended = current->settledCv.wait_for(lock, WorkerGrace, [&] { return current->ended; });
+    }
+    if (ended) worker.join();
+    else worker.detach();
+}
+
+MusicOutput::MusicOutput(Mixer& mixer, std::string path, MusicOpener openFile)
+    : impl_(std::make_unique<Impl>(mixer, std::move(path), openFile ? std::move(openFile) : MusicOpener(&openRegularFile))) {}
 
 MusicOutput::~MusicOutput() {
-    stop();
-    if (impl_->worker.joinable()) impl_->worker.join();
     impl_->mixer.setMusicSource(nullptr);
+    impl_->retire();
 }
 
 void MusicOutput::run() {
     Impl& d = *impl_;
-    {
-        std::lock_guard<std::mutex> guard(d.m);
-        if (d.running && !d.stopRequested) return;   // already playing: no second copy
-        d.stopRequested = true;                      // a worker still winding down ends now
-        d.roomCv.notify_all();
+    if (d.current) {
+        std::lock_guard<std::mutex> guard(d.current->m);
+        if (!d.current->ended && !d.current->stopRequested) return;   // already playing: no second copy
     }
-    // The old worker only has to notice the flag: a packet's decode at most.
-    if (d.worker.joinable()) d.worker.join();
-    {
-        std::lock_guard<std::mutex> guard(d.m);
-        d.stopRequested = false;
-        d.running = true;
-        d.open = false;
-        d.settled = false;
-        d.head = d.count = 0;
-    }
-    d.mixer.setMusicSource([&d](std::int16_t* out, int frames) { return d.drain(out, frames); });
-    d.worker = std::thread([&d] { d.work(); });
+    // A worker still winding down ends now; it only has to notice the flag.
+    d.retire();
+    auto run = std::make_shared<MusicRun>(d.path, d.openFile, d.produced);
+    d.current = run;
+    d.mixer.setMusicSource([run](std::int16_t* out, int frames) { return run->drain(out, frames); });
+    d.worker = std::thread([run] { run->work(); });
 }
 
 void MusicOutput::stop() {
-    Impl& d = *impl_;
-    std::lock_guard<std::mutex> guard(d.m);
-    if (!d.running) return;
-    d.stopRequested = true;
-    d.head = d.count = 0;   // silent from the next block on
-    d.roomCv.notify_all();
+    if (impl_->current) impl_->current->requestStop();
 }
 
 bool MusicOutput::playing() const {
-    std::lock_guard<std::mutex> guard(impl_->m);
-    return impl_->open && !impl_->stopRequested;
+    const auto& r = impl_->current;
+    if (!r) return false;
+    std::lock_guard<std::mutex> guard(r->m);
+    return r->open && !r->stopRequested;
 }
 
 bool MusicOutput::waitUntilSettled(int timeoutMs) const {
-    Impl& d = *impl_;
-    std::unique_lock<std::mutex> lock(d.m);
-    d.settledCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return d.settled; });
-    return d.open && !d.stopRequested;
+    const auto& r = impl_->current;
+    if (!r) return false;
+    std::unique_lock<std::mutex> lock(r->m);
+    r->settledCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return r->settled; });
+    return r->open && !r->stopRequested;
 }
 
-std::int64_t MusicOutput::framesProduced() const { return impl_->produced.load(std::memory_order_relaxed); }
+std::int64_t MusicOutput::framesProduced() const { return impl_->produced->load(std::memory_order_relaxed); }
 
 }  // namespace platform

@@ -62,14 +62,19 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Opens the music file for the worker: a descriptor to read, or -1 to play
+// nothing. The output's own opener takes regular files only.
+using MusicOpener = std::function<int(const std::string& path)>;
+
 // Looped Ogg Vorbis music on a worker thread, fed into the mixer.
 // run() starts it and returns at once; stop() asks it to end and returns at
 // once; it can run again at once (it never refuses). Errors opening the file
-// are silent: nothing plays and the output is idle again.
+// are silent: nothing plays and the output is idle again. Neither run() nor
+// the destructor waits long for a worker: one stuck in a read is left behind.
 class MusicOutput {
 public:
-    MusicOutput(Mixer& mixer, std::string path);
-    ~MusicOutput();   // stops and waits for the worker
+    MusicOutput(Mixer& mixer, std::string path, MusicOpener openFile = {});
+    ~MusicOutput();   // stops and waits (a little) for the worker
     void run();
     void stop();
     bool playing() const;   // running and has a file open

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -10,6 +9,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -47,13 +48,19 @@ FontMatch matchFamily(const std::string& family) {
     return out;
 }
 
+// The bytes must outlive the face.
+TTF_Font* openFromMemory(const std::vector<std::uint8_t>& bytes, int heightPx) {
+    return TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, heightPx);
+}
+
 }  // namespace
 
 struct Fonts::Impl {
     bool ttfReady = false;
     bool configReady = false;
-    std::vector<std::string> toAdd;                           // installed before the configuration was loaded
     std::map<std::string, std::string> installed;            // lower-case face -> file
+    // The bytes of each installed file, read once through a checked descriptor.
+    std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> installedBytes;
     std::map<std::string, std::string> systemFiles;  // lower-case face -> file, "" = none
     std::string substitute;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
@@ -66,8 +73,6 @@ struct Fonts::Impl {
         if (configReady) return;
         configReady = true;
         FcInit();
-        for (const std::string& file : toAdd) FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()));
-        toAdd.clear();
         substitute = matchFamily("sans-serif").file;
     }
 
@@ -88,11 +93,26 @@ struct Fonts::Impl {
         auto it = open.find(key);
         if (it != open.end()) return it->second;
         // At SDL_ttf's 72 dpi a size of N points is an em of N pixels.
-        TTF_Font* f = TTF_OpenFont(file.c_str(), heightPx);
+        const auto bytes = installedBytes.find(file);
+        TTF_Font* f = bytes != installedBytes.end() ? openFromMemory(*bytes->second, heightPx)
+                                                    : TTF_OpenFont(file.c_str(), heightPx);
         open[key] = f;
         return f;
     }
 };
+
+std::string toUtf8(std::string_view latin1) {
+    std::string out;
+    for (unsigned char ch : latin1) {
+        if (ch < 0x80) {
+            out += char(ch);
+        } else {
+            out += char(0xC0 | (ch >> 6));
+            out += char(0x80 | (ch & 0x3F));
+        }
+    }
+    return out;
+}
 
 Fonts::Fonts() : impl_(std::make_unique<Impl>()) {
     impl_->ttfReady = TTF_Init() == 0;  // counted: each Fonts pairs it with its TTF_Quit
@@ -107,18 +127,21 @@ Fonts::~Fonts() {
 }
 
 bool Fonts::installAppFont(const std::string& path, const std::string& faceName) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
-    int count = 0;
-    FcPattern* query = FcFreeTypeQuery(file, 0, nullptr, &count);
-    if (!query) return false;
-    FcPatternDestroy(query);
-    // Added to this program's configuration only; nothing is written to disk.
-    if (!impl_->configReady) impl_->toAdd.push_back(path);
-    else if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), file)) return false;
+    // Far above any real font file.
+    constexpr std::size_t MaxFontBytes = 64u << 20;
+    auto read = readRegularFile(path, MaxFontBytes);
+    if (!read) return false;
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*read));
+    if (impl_->ttfReady) {
+        TTF_Font* probe = openFromMemory(*bytes, 12);
+        if (!probe) return false;
+        TTF_CloseFont(probe);
+    }
+    // Known to this program only, under the face name, and drawn from the
+    // bytes read above: the path is never opened again, so nothing swapped in
+    // there later (a pipe, say) can hold the game. Nothing is written to disk.
     impl_->installed[lower(faceName)] = path;
-    impl_->systemFiles.clear();  // the new file may now answer for its own family
+    impl_->installedBytes[path] = std::move(bytes);
     return true;
 }
 

@@ -1,5 +1,5 @@
 // Fonts and text. The display font file is made available to this program
-// only (a fontconfig application font) under a face name of our choosing;
+// only (in the program's own table of faces) under a face name of our choosing;
 // faces the system lacks fall back to a substitute, without a message.
 #pragma once
 #include <array>
@@ -10,6 +10,9 @@
 #include "platform/bitmap.h"
 
 namespace platform {
+
+// Latin-1 (the game's 8-bit text) to UTF-8, as the font renderer and SDL take it.
+std::string toUtf8(std::string_view latin1);
 
 class Fonts {
 public:

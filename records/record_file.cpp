@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/regular_file.h"
 
 namespace records {
 
@@ -244,18 +245,11 @@ void removeOldTemporaries(const std::string& target) {
 }  // namespace
 
 std::vector<std::string> loadLines(const std::string& path) {
-    const std::string failure = "Cannot open file " + path;
-    // Only a regular file is a record file. Checked before opening, as opening
-    // some devices does something, and again on what was opened; without
-    // blocking, as a FIFO would wait for a writer.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw platform::Error(failure);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw platform::Error(failure);
-    FileCloser closer(fd);
-    std::string text;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd, text)) throw platform::Error(failure);
-    return splitLines(text);
+    // Only a regular file is a record file: a FIFO, a device or a folder
+    // fails at once, without blocking.
+    const auto bytes = platform::readRegularFile(path, SIZE_MAX);
+    if (!bytes) throw platform::Error("Cannot open file " + path);
+    return splitLines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 void saveLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -19,7 +19,7 @@ void TForm1::FrameLogic() {
     // The ball keeps rising long after it left the field; the hit test copes.
     if (roundState.gameMode == 1) {
         ball.y -= 4;
-        ball.angle += 8;
+        ball.angle = turned(ball.angle, 8);
     }
 
     // Hit tests, each with its reaction at once: a reaction puts the ball at

@@ -28,5 +28,5 @@ void spinMover(TMover& m, const MoverConstants& k) {
     // Counter-clockwise contacts come second so that a corner turns that way.
     if ((top && !l && !u) || (leftWall && !l && u) || (bottom && l && u) || (rightWall && l && !u)) m.spin = 0;
 
-    m.angle += m.spin ? 4 : -4;
+    m.angle = turned(m.angle, m.spin ? 4 : -4);
 }

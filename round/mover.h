@@ -47,6 +47,12 @@ inline constexpr std::array<Corner, 4> CornerTable{{
 // Parked movers sit far outside the field, out of reach of every test.
 inline constexpr int Parked = -1000;
 
+// An angle turned by `by`, kept in 0..255: only the value modulo 256 is
+// drawn, and an unbounded sum would overflow after weeks of play.
+inline std::int32_t turned(std::int32_t angle, int by) {
+    return std::int32_t((std::uint32_t(angle) + std::uint32_t(by)) & 255u);
+}
+
 // One movers tick for one mover: step, then bounce (a mover passes its bound
 // before it turns).
 void stepMover(TMover& m, const MoverConstants& k);

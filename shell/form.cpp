@@ -8,54 +8,13 @@
 #include <stdexcept>
 
 #include "assets/embedded.h"
+#include "shell/form_description.h"
 #include "platform/error.h"
 
 namespace {
 
 using platform::Colour;
 using platform::rgb;
-
-struct Line {
-    std::vector<std::string> words;           // everything that is not key=value, in order
-    std::map<std::string, std::string> keys;  // key=value settings
-    // Bare settings such as "autosize" follow the eight positional words.
-    bool has(const std::string& f) const {
-        for (std::size_t i = 8; i < words.size(); ++i) if (words[i] == f) return true;
-        return false;
-    }
-    std::string get(const std::string& k, const std::string& def = "") const {
-        auto it = keys.find(k);
-        return it == keys.end() ? def : it->second;
-    }
-    int num(const std::string& k, int def) const {
-        auto it = keys.find(k);
-        return it == keys.end() ? def : std::stoi(it->second);
-    }
-};
-
-// Words are separated by blanks; double quotes keep blanks inside a value.
-Line parseLine(const std::string& text) {
-    Line line;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i >= text.size()) break;
-        std::string word;
-        while (i < text.size() && text[i] != ' ') {
-            if (text[i] == '"') {
-                const std::size_t end = text.find('"', i + 1);
-                word += text.substr(i + 1, end - i - 1);
-                i = end + 1;
-            } else {
-                word += text[i++];
-            }
-        }
-        const auto eq = word.find('=');
-        if (eq != std::string::npos && eq > 0) line.keys[word.substr(0, eq)] = word.substr(eq + 1);
-        else line.words.push_back(word);
-    }
-    return line;
-}
 
 Colour namedColour(const std::string& name) {
     static const std::map<std::string, Colour> colours = {
@@ -97,10 +56,13 @@ std::vector<std::uint8_t> silentWave() {
 
 }  // namespace
 
-void TForm1::build() {
+std::string formDescription() {
     const EmbeddedFile* desc = findEmbedded("form.txt");
     if (!desc) throw std::runtime_error("the form description is missing");
-    const std::string description(reinterpret_cast<const char*>(desc->data), desc->size);
+    return std::string(reinterpret_cast<const char*>(desc->data), desc->size);
+}
+
+void TForm1::build(const std::string& description) {
     std::istringstream in(description);
     std::string text;
     std::map<std::string, platform::Control*> byName;
@@ -108,126 +70,142 @@ void TForm1::build() {
     std::vector<std::array<int, 3>> assigns(36, std::array<int, 3>{0, 0, 0});
     platform::Ui* ui = nullptr;
     std::vector<platform::Rect> region;
-    Line formLine;
+    FormLine formLine;
 
+    int number = 0;
     while (std::getline(in, text)) {
+        ++number;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.empty() || text[0] == '#') continue;
-        Line l = parseLine(text);
-        const std::string& kind = l.words[0];
-        if (kind == "region") {
-            for (std::size_t k = 2; k < l.words.size(); ++k) {
-                const std::string& r = l.words[k];
-                int a, b, c, d;
-                if (std::sscanf(r.c_str(), "%d,%d,%d,%d", &a, &b, &c, &d) == 4) region.push_back({a, b, c - a, d - b});
+        try {
+            FormLine l = parseFormLine(text, number);
+            const std::string& kind = l.words[0];
+            if (kind == "region") {
+                for (std::size_t k = 2; k < l.words.size(); ++k) {
+                    const std::string& r = l.words[k];
+                    int a, b, c, d;
+                    if (std::sscanf(r.c_str(), "%d,%d,%d,%d", &a, &b, &c, &d) == 4) region.push_back({a, b, c - a, d - b});
+                }
+                continue;
             }
-            continue;
-        }
-        if (kind == "sprite") {
-            // sprite NAME FILE keyed|opaque W H
-            const std::string& name = l.words[1];
-            auto pic = loadPicture("sprites", l.words.at(2), std::stoi(l.words.at(4)), std::stoi(l.words.at(5)));
-            if (l.words.at(3) == "keyed") pic->setKey(rgb(0, 255, 0));
-            DXImageList1.add(name, pic);
-            continue;
-        }
-        if (kind == "wave") {
-            if (const EmbeddedFile* f = findEmbedded("sounds/" + l.words[2])) app.mixer().addWave(l.words[1], f->data, f->size);
-            else {
-                auto w = silentWave();
-                app.mixer().addWave(l.words[1], w.data(), w.size());
+            if (kind == "sprite") {
+                // sprite NAME FILE keyed|opaque W H
+                const std::string& name = l.words[1];
+                auto pic = loadPicture("sprites", l.words[2], l.integer(4), l.integer(5));
+                if (l.words[3] == "keyed") pic->setKey(rgb(0, 255, 0));
+                DXImageList1.add(name, pic);
+                continue;
             }
-            continue;
-        }
-        if (kind == "assign") {
-            const int state = std::stoi(l.words[1]);
-            for (int k = 0; k < 3; ++k) assigns[std::size_t(state)][std::size_t(k)] = std::stoi(l.words.at(std::size_t(2 + k)));
-            continue;
-        }
-        const std::string& name = l.words[0];
-        const std::string& cls = l.words.at(1);
-        const std::string& parentName = l.words.at(2);
-        for (const auto& [k, v] : l.keys)
-            if (k.rfind("On", 0) == 0) events[name + "." + k] = v;
+            if (kind == "wave") {
+                if (const EmbeddedFile* f = findEmbedded("sounds/" + l.words[2])) app.mixer().addWave(l.words[1], f->data, f->size);
+                else {
+                    auto w = silentWave();
+                    app.mixer().addWave(l.words[1], w.data(), w.size());
+                }
+                continue;
+            }
+            if (kind == "assign") {
+                const int state = l.integer(1);
+                if (state < 0 || std::size_t(state) >= assigns.size())
+                    throwFormError(number, "input state " + l.words[1] + " is out of range");
+                for (int k = 0; k < 3; ++k) assigns[std::size_t(state)][std::size_t(k)] = l.integer(std::size_t(2 + k));
+                continue;
+            }
+            const std::string& name = l.words[0];
+            const std::string& cls = l.words[1];
+            const std::string& parentName = l.words[2];
+            for (const auto& [k, v] : l.keys)
+                if (k.rfind("On", 0) == 0) events[name + "." + k] = v;
 
-        if (cls == "TForm1") {
-            formLine = l;
-            continue;
-        }
-        if (parentName == "-") {
-            // Components without a place on the screen.
-            if (cls == "TTimer") {
-                auto t = std::make_unique<Timer>(app.scheduler(), name, l.num("interval", 1000), l.num("enabled", 1) != 0);
-                std::unique_ptr<Timer>* slot = nullptr;
-                std::map<std::string, std::unique_ptr<Timer>*> slots = {
-                    {"Timer1", &Timer1}, {"dela", &dela},   {"tkolize", &tkolize}, {"itimer", &itimer}, {"hodinky", &hodinky},
-                    {"Timer2", &Timer2}, {"Timer3", &Timer3}, {"logo", &logo},     {"Timer4", &Timer4}, {"placka", &placka}};
-                slot = slots.at(name);
-                *slot = std::move(t);
-            } else if (cls == "TDXTimer") {
-                DXTimer1 = std::make_unique<platform::FrameTimer>(app.scheduler(), name);
-            } else if (cls == "TVorbisIn") {
-                musicFile = l.get("file");
-            } else if (cls == "TAudioOut") {
-                AudioOut1 = std::make_unique<platform::MusicOutput>(app.mixer(), musicFile);
+            if (cls == "TForm1") {
+                formLine = l;
+                continue;
             }
-            continue;
-        }
+            if (parentName == "-") {
+                // Components without a place on the screen.
+                if (cls == "TTimer") {
+                    auto t = std::make_unique<Timer>(app.scheduler(), name, l.num("interval", 1000), l.num("enabled", 1) != 0);
+                    std::unique_ptr<Timer>* slot = nullptr;
+                    std::map<std::string, std::unique_ptr<Timer>*> slots = {
+                        {"Timer1", &Timer1}, {"dela", &dela},   {"tkolize", &tkolize}, {"itimer", &itimer}, {"hodinky", &hodinky},
+                        {"Timer2", &Timer2}, {"Timer3", &Timer3}, {"logo", &logo},     {"Timer4", &Timer4}, {"placka", &placka}};
+                    const auto found = slots.find(name);
+                    if (found == slots.end()) throwFormError(number, "no timer of the window is named " + name);
+                    slot = found->second;
+                    *slot = std::move(t);
+                } else if (cls == "TDXTimer") {
+                    DXTimer1 = std::make_unique<platform::FrameTimer>(app.scheduler(), name);
+                } else if (cls == "TVorbisIn") {
+                    musicFile = l.get("file");
+                } else if (cls == "TAudioOut") {
+                    AudioOut1 = std::make_unique<platform::MusicOutput>(app.mixer(), musicFile);
+                }
+                continue;
+            }
 
-        if (!ui) {
-            // The window comes first: its size, colour and shape.
-            ui = &app.createWindow(std::stoi(formLine.words.at(5)), std::stoi(formLine.words.at(6)), namedColour(formLine.get("colour")), region);
-            byName["Form1"] = &ui->form();
-            if (const EmbeddedFile* icon = findEmbedded("icon/" + formLine.get("icon"))) app.setIcon(icon->data, icon->size);
-        }
-        platform::Control* parent = byName.at(parentName);
-        const platform::Rect b{std::stoi(l.words.at(3)), std::stoi(l.words.at(4)), std::stoi(l.words.at(5)), std::stoi(l.words.at(6))};
-        const bool shown = l.words.at(7) == "shown";
-        platform::Control* c = nullptr;
-        if (cls == "TImage" || cls == "TCoolForm") {
-            auto& p = ui->add<Picture>(cls == "TCoolForm" ? platform::ControlKind::Skin : platform::ControlKind::Picture, name, parent, b, shown);
-            p.autoSize = l.has("autosize");
-            p.centred = l.has("centred");
-            if (l.keys.count("picture")) {
-                auto pic = loadPicture("pictures", l.get("picture"), b.w, b.h);
-                if (l.has("keyed")) pic->keyOnBottomLeft();
-                p.setPicture(pic);
+            if (!ui) {
+                // The window comes first: its size, colour and shape.
+                if (formLine.words.empty()) throwFormError(number, "the window's own line (TForm1) must come before its components");
+                ui = &app.createWindow(formLine.integer(5), formLine.integer(6), namedColour(formLine.get("colour")), region);
+                byName["Form1"] = &ui->form();
+                if (const EmbeddedFile* icon = findEmbedded("icon/" + formLine.get("icon"))) app.setIcon(icon->data, icon->size);
             }
-            c = &p;
-        } else if (cls == "TPanel") {
-            auto& p = ui->add<Panel>(name, parent, b, shown, namedColour(l.get("colour", "buttonface")));
-            p.bevelOuterRaised = l.num("bevelouter", 0);
-            p.bevelInnerLowered = l.num("bevelinner", 0);
-            c = &p;
-        } else if (cls == "TLabel") {
-            auto& lab = ui->add<Label>(name, parent, b, shown);
-            lab.autoSize = l.has("autosize");
-            lab.centred = l.has("centred");
-            lab.transparent = !l.has("opaque");
-            if (l.keys.count("background")) lab.background = namedColour(l.get("background"));
-            lab.setFace(l.get("font", "MS Sans Serif"));
-            lab.setHeightPx(l.num("size", 11));
-            lab.setColour(namedColour(l.get("colour", "windowtext")));
-            lab.setCaption(l.get("caption"));
-            c = &lab;
-        } else if (cls == "TEdit") {
-            auto& e = ui->add<Edit>(name, parent, b, shown);
-            e.maxLength = l.num("maxlength", 0);
-            e.face = l.get("font", "MS Sans Serif");
-            e.heightPx = l.num("size", 11);
-            e.colour = namedColour(l.get("colour", "windowtext"));
-            c = &e;
-        } else if (cls == "TListBox") {
-            c = &ui->add<ListBox>(name, parent, b, shown);
-        } else if (cls == "TButton") {
-            c = &ui->add<Button>(name, parent, b, shown, l.get("caption"));
-        } else if (cls == "TDXDraw") {
-            c = &ui->add<SurfaceControl>(name, parent, b, shown);
-        } else {
-            throw std::runtime_error("unknown component class " + cls);
+            const auto parentAt = byName.find(parentName);
+            if (parentAt == byName.end()) throwFormError(number, "the parent " + parentName + " comes later or nowhere");
+            platform::Control* parent = parentAt->second;
+            const platform::Rect b{l.integer(3), l.integer(4), l.integer(5), l.integer(6)};
+            const bool shown = l.words[7] == "shown";
+            platform::Control* c = nullptr;
+            if (cls == "TImage" || cls == "TCoolForm") {
+                auto& p = ui->add<Picture>(cls == "TCoolForm" ? platform::ControlKind::Skin : platform::ControlKind::Picture, name, parent, b, shown);
+                p.autoSize = l.has("autosize");
+                p.centred = l.has("centred");
+                if (l.keys.count("picture")) {
+                    auto pic = loadPicture("pictures", l.get("picture"), b.w, b.h);
+                    if (l.has("keyed")) pic->keyOnBottomLeft();
+                    p.setPicture(pic);
+                }
+                c = &p;
+            } else if (cls == "TPanel") {
+                auto& p = ui->add<Panel>(name, parent, b, shown, namedColour(l.get("colour", "buttonface")));
+                p.bevelOuterRaised = l.num("bevelouter", 0);
+                p.bevelInnerLowered = l.num("bevelinner", 0);
+                c = &p;
+            } else if (cls == "TLabel") {
+                auto& lab = ui->add<Label>(name, parent, b, shown);
+                lab.autoSize = l.has("autosize");
+                lab.centred = l.has("centred");
+                lab.transparent = !l.has("opaque");
+                if (l.keys.count("background")) lab.background = namedColour(l.get("background"));
+                lab.setFace(l.get("font", "MS Sans Serif"));
+                lab.setHeightPx(l.num("size", 11));
+                lab.setColour(namedColour(l.get("colour", "windowtext")));
+                lab.setCaption(l.get("caption"));
+                c = &lab;
+            } else if (cls == "TEdit") {
+                auto& e = ui->add<Edit>(name, parent, b, shown);
+                e.maxLength = l.num("maxlength", 0);
+                e.face = l.get("font", "MS Sans Serif");
+                e.heightPx = l.num("size", 11);
+                e.colour = namedColour(l.get("colour", "windowtext"));
+                c = &e;
+            } else if (cls == "TListBox") {
+                c = &ui->add<ListBox>(name, parent, b, shown);
+            } else if (cls == "TButton") {
+                c = &ui->add<Button>(name, parent, b, shown, l.get("caption"));
+            } else if (cls == "TDXDraw") {
+                c = &ui->add<SurfaceControl>(name, parent, b, shown);
+            } else {
+                throw std::runtime_error("unknown component class " + cls);
+            }
+            c->hint = l.get("hint");
+            byName[name] = c;
+        } catch (const FormDescriptionError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // Whatever else a line gets wrong, the message names the line too.
+            throwFormError(number, e.what());
         }
-        c->hint = l.get("hint");
-        byName[name] = c;
     }
 
     DXInput1.setAssigns(assigns);
@@ -331,10 +309,23 @@ void TForm1::build() {
     }
 }
 
-TForm1::TForm1(platform::Application& application) : app(application), DXInput1(application.keyboard()) {
-    build();
+TForm1::TForm1(platform::Application& application) : TForm1(application, formDescription()) {}
+
+TForm1::TForm1(platform::Application& application, const std::string& description)
+    : app(application), DXInput1(application.keyboard()) {
+    build(description);
     // Errors in FormCreate end it at the failing step; the window opens anyway.
     app.dispatch([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
+
+std::unique_ptr<TForm1> createForm(platform::Application& app, const std::string& description) {
+    try {
+        return std::make_unique<TForm1>(app, description);
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const platform::Error*>(&e);
+        app.showFatal(own ? own->className() : std::string("Exception"), e.what());
+        return nullptr;
+    }
+}

@@ -28,6 +28,9 @@ public:
     // Builds every component from the form description, then runs FormCreate.
     // `dataDir` is where "data/..." paths resolve (the current directory).
     explicit TForm1(platform::Application& app);
+    // The same from another description (tests); a malformed line raises
+    // FormDescriptionError, which names it.
+    TForm1(platform::Application& app, const std::string& description);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -145,10 +148,16 @@ public:
     std::int32_t Random(std::int32_t n) { return random.next(n); }
 
 private:
-    void build();
+    void build(const std::string& description);
     void bindHandlers();
     void Mode1Confirm();       // the common steps of the OK picture and Enter
 };
+
+// The form description the program carries.
+std::string formDescription();
+// The window built from `description`. When it cannot be built, shows the
+// last-resort box and returns null: the program cannot go on.
+std::unique_ptr<TForm1> createForm(platform::Application& app, const std::string& description);
 
 // The record file's path, relative to the current directory.
 inline constexpr const char* RecordFilePath = "data/sound.oga";

@@ -8,12 +8,18 @@
 
 int main() {
     platform::Application app;
+    if (!app.displayError().empty()) {
+        // Nothing could show the window: say so at once rather than run on unseen.
+        std::fprintf(stderr, "tobrik2: %s\n", app.displayError().c_str());
+        return 1;
+    }
     app.setTitle("Tobrik 2: Zandover");
     const std::string missing = platform::loadOggLibraries(platform::oggLibraryNames());
     if (!missing.empty()) {
         app.showFatal("EAudioLibraryError", missing + " library could not be loaded.");
         return 1;
     }
-    TForm1 form(app);
+    const auto form = createForm(app, formDescription());
+    if (!form) return 1;
     return app.run();
 }

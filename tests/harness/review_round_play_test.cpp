@@ -68,8 +68,8 @@ TEST(WingBeat, RunsOneToTenAtEveryMoversTickWithNoFlyOnTheField) {
     for (std::size_t i = 1; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], 10000) << i;
 }
 
-// Turning is counted per frame: the big ball 4, the thrown ball 8; an
-// inactive clock and the flies do not turn.
+// Turning is counted per frame: the big ball 4, the thrown ball 8, each kept
+// in 0..255; an inactive clock and the flies do not turn.
 TEST(FrameTurns, PerFrameAndOnlyTheActiveBodies) {
     Harness h;
     startRound(h, 1);
@@ -90,8 +90,8 @@ TEST(FrameTurns, PerFrameAndOnlyTheActiveBodies) {
     h.advance(10 * FrameMs);
     const int n = int(h->DXDraw1->presentCount() - f0);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(h->bigBall.angle, -4 * n);
-    EXPECT_EQ(h->ball.angle, 8 * n);
+    EXPECT_EQ(h->bigBall.angle, (256 - 4 * n % 256) % 256);
+    EXPECT_EQ(h->ball.angle, 8 * n % 256);
     EXPECT_EQ(h->clock.angle, 50);
     EXPECT_EQ(h->fly1.angle, 7);
 }

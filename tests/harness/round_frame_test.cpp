@@ -1,6 +1,8 @@
 // The frame's play logic: throws, hits, the split, the figure's keys.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/harness/round_fixture.h"
 
 using namespace roundtest;
@@ -260,3 +262,47 @@ TEST(FrameLogicModeTwo, SwingArmsLockOutAndPoseThenTheSwatter) {
 }
 
 }  // namespace
+
+namespace {
+
+// One mode-1 frame with the big ball and the thrown ball turned to `angle`;
+// the field stands still otherwise. Returns the presented surface.
+std::vector<platform::Colour> frameTurnedFrom(std::int32_t angle, int& bigBallAfter, int& ballAfter) {
+    Harness h;
+    startRound(h, 1);
+    h.advance(20);
+    h->Timer1->setEnabled(false);
+    h->Timer3->setEnabled(false);
+    h->hodinky->setEnabled(false);
+    h->bigBall.active = 1;
+    h->bigBall.x = 300;
+    h->bigBall.y = 150;
+    h->bigBall.spin = 1;
+    h->bigBall.angle = angle;
+    h->ball.x = 100;
+    h->ball.y = 300;
+    h->ball.angle = angle;
+    EXPECT_TRUE(presentOneFrame(h));
+    bigBallAfter = h->bigBall.angle;
+    ballAfter = h->ball.angle;
+    std::vector<platform::Colour> pixels;
+    for (int y = 0; y < 458; ++y)
+        for (int x = 0; x < 569; ++x) pixels.push_back(h.surfacePixel(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+// Weeks of play used to run the angles past the largest 32-bit number; now
+// they wrap at a full turn, and the field looks as the unbounded sum drew it.
+TEST(FrameTurns, AnglesWrapAtAFullTurnAndDrawTheSame) {
+    constexpr std::int32_t Huge = std::numeric_limits<std::int32_t>::max() - 3;   // 252 modulo 256
+    int bigHuge = 0, ballHuge = 0, bigSmall = 0, ballSmall = 0;
+    const auto fromHuge = frameTurnedFrom(Huge, bigHuge, ballHuge);
+    const auto fromSmall = frameTurnedFrom(252, bigSmall, ballSmall);
+    EXPECT_EQ(bigHuge, 0);    // 252 + 4
+    EXPECT_EQ(ballHuge, 4);   // 252 + 8
+    EXPECT_EQ(bigSmall, bigHuge);
+    EXPECT_EQ(ballSmall, ballHuge);
+    EXPECT_TRUE(fromHuge == fromSmall);
+}

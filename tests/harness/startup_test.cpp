@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"three_lines", encoded(1234) + "\r\nAnna\r\n17\r\n", {}, 1234, "Anna", 17, 3},
         RecordCase{"two_lines", encoded(560) + "\r\nBob\r\n", {"List index out of bounds (2)"}, 560, "Bob", 0, 2},
         RecordCase{"line_two_not_a_number", encoded(42) + "\nCyd\nabc\n", {"'abc' is not a valid integer value."}, 42, "Cyd", 0, 3},
+        // The file is 8-bit text; the box takes it in UTF-8.
+        RecordCase{"line_two_latin1", encoded(42) + "\nZo\xeb\n\xe9t\xe9\n", {"'\xc3\xa9t\xc3\xa9' is not a valid integer value."}, 42, "Zo\xeb", 0, 3},
         RecordCase{"empty_file", "", {"List index out of bounds (0)"}, 0, "", 0, 0},
         RecordCase{"no_file", "<none>", {"Cannot open file data/sound.oga."}, 0, "", 0, 0}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -144,3 +144,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tp) { return std::string(tp.param.what); });
 
 }  // namespace
+
+namespace {
+
+// Angles stay in 0..255 whatever they started from; the value modulo 256,
+// all that is drawn, is what the unbounded sum would have given.
+TEST(SpinAngle, WrapsInsteadOfGrowingWithoutBound) {
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t from;
+        Flag spin;
+        std::int32_t want;
+    } cases[] = {
+        {Max - 3, 1, 0},      // + 4 overflowed a signed 32-bit sum
+        {Min + 3, 0, 255},    // - 4 likewise
+        {252, 1, 0},
+        {0, 0, 252},
+        {100, 1, 104},
+        {260, 1, 8},
+        {-8, 0, 244},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " spin " + std::to_string(c.spin));
+        TMover m = at(200, 200, 0, 0);   // mid-field: the sense stays as set
+        m.spin = c.spin;
+        m.angle = c.from;
+        spinMover(m, MoverTable[BigBall]);
+        EXPECT_EQ(m.angle, c.want);
+        EXPECT_EQ(std::uint32_t(m.angle) % 256, (std::uint32_t(c.from) + (c.spin ? 4u : 252u)) % 256);
+    }
+}
+
+}  // namespace

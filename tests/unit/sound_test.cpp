@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/error.h"
 #include "platform/sound.h"
 #include "platform/wave.h"
+#include "tests/child_bound.h"
 
 namespace {
 
@@ -374,9 +376,14 @@ TEST(Mixer, DeviceCallbackMixesWhatIsPlayed) {
         m.play("bonus");
         EXPECT_TRUE(waitFor([&] { return m.voicesPlaying() == 0; }, 5000));
     }
-    const auto [loud, other] = disk.count(2468);
-    EXPECT_EQ(loud, 2u * 2205);   // both copies, added, every frame on both channels
-    EXPECT_EQ(other, 0u);
+    // Both copies, every frame on both channels, added where they overlap (the
+    // audio thread may mix a block between the two calls, so they can start
+    // a block apart).
+    const auto [both, notBoth] = disk.count(2468);
+    const auto [one, notOne] = disk.count(1234);
+    EXPECT_EQ(2 * both + one, 2u * 2 * 2205);
+    EXPECT_EQ(notBoth, one);
+    EXPECT_EQ(notOne, both);
 }
 
 // With nothing to mix the device closes, so no thread wakes to mix silence;
@@ -574,6 +581,46 @@ TEST_F(Music, DestroyingWhilePlayingEndsTheWorker) {
     auto quiet = mix(m, 1024);
     EXPECT_TRUE(allEqual(quiet, 0, quiet.size(), 0));
 }
+
+int threadsOfThisProcess() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) n += task.exists() ? 1 : 0;
+    return n;
+}
+
+bool say(bool ok, const char* what) {
+    if (!ok) std::fprintf(stderr, "%s\n", what);
+    return ok;
+}
+
+// The music source is a pipe that nothing is written to, as a file on a hung
+// network file system would be: each worker stays in its first read until
+// the end is let go, long after the output and the mixer are gone.
+bool stuckWorkersCostOnlyTheMusic() {
+    int fds[2];
+    if (pipe(fds) != 0) return say(false, "no pipe");
+    const int threadsBefore = threadsOfThisProcess();
+    bool ok = true;
+    {
+        Mixer m(false);
+        MusicOutput out(m, musicPath(), [end = fds[0]](const std::string&) { return dup(end); });
+        out.run();
+        ok &= say(!out.waitUntilSettled(100), "a stuck worker claims to play");
+        out.stop();
+        out.run();   // off and on at once: the first worker is left behind
+        out.run();   // the second is still opening: no third
+        ok &= say(!out.playing(), "playing from a pipe that gave nothing");
+        auto quiet = mix(m, 1024);
+        ok &= say(allEqual(quiet, 0, quiet.size(), 0), "sound from a stuck worker");
+        ok &= say(threadsOfThisProcess() == threadsBefore + 2, "not one worker for each start");
+    }   // the close leaves the second behind too
+    close(fds[1]);
+    ok &= say(waitFor([&] { return threadsOfThisProcess() == threadsBefore; }, 5000), "the workers did not end");
+    close(fds[0]);
+    return ok;
+}
+
+TEST_F(Music, WorkersStuckInAReadCostOnlyTheMusic) { EXPECT_ENDS_WITHIN(10, stuckWorkersCostOnlyTheMusic()); }
 
 TEST(OggLibraries, ReportsTheFirstThatFailsToLoad) {
     EXPECT_EQ(platform::oggLibraryNames(),

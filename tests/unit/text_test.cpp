@@ -1,10 +1,14 @@
 #include "platform/text.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/child_bound.h"
 
 using platform::Fonts;
 using platform::rgb;
@@ -18,6 +22,7 @@ std::string copyOfSystemFont(Fonts& fonts, const std::string& family, const std:
     if (!fonts.hasFace(family)) return {};
     const fs::path dst = fs::path(testing::TempDir()) / name;
     std::error_code ec;
+    fs::remove(dst, ec);   // whatever an earlier run left there
     fs::copy_file(fonts.fileFor(family), dst, fs::copy_options::overwrite_existing, ec);
     return ec ? std::string() : dst.string();
 }
@@ -42,6 +47,27 @@ TEST(Fonts, InstalledAppFontAnswersUnderItsFaceName) {
     fonts.measure("Zandover 1234", "astobrik-test", 27, wApp, hApp);
     fonts.measure("Zandover 1234", "MS Sans Serif", 27, wSub, hSub);
     EXPECT_NE(std::make_pair(wApp, hApp), std::make_pair(wSub, hSub));
+}
+
+// Text is drawn from the bytes read when the face was installed: whatever
+// stands at the path later, a pipe with no writer say, is never opened.
+bool drawsFromTheBytesReadAtInstall(const std::string& path) {
+    Fonts fonts;
+    if (!fonts.installAppFont(path, "astobrik-bytes")) return false;
+    fs::remove(path);
+    mkfifo(path.c_str(), 0644);
+    int w = 0, h = 0, wSub = 0, hSub = 0;
+    fonts.measure("Zandover 1234", "astobrik-bytes", 27, w, h);
+    fonts.measure("Zandover 1234", "MS Sans Serif", 27, wSub, hSub);
+    fs::remove(path);
+    return w > 0 && std::make_pair(w, h) != std::make_pair(wSub, hSub);
+}
+
+TEST(Fonts, TheInstalledFaceDrawsFromTheBytesReadAtInstall) {
+    Fonts fonts;
+    const std::string path = copyOfSystemFont(fonts, "Comfortaa", "app-font-bytes.ttf");
+    if (path.empty()) GTEST_SKIP() << "Comfortaa is not installed";
+    EXPECT_ENDS_WITHIN(10, drawsFromTheBytesReadAtInstall(path));
 }
 
 TEST(Fonts, WhatIsNotAFontInstallsNothing) {
