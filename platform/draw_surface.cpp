@@ -257,10 +257,25 @@ void DrawSurface::carryOut() const {
     // A whole frame: only the tiles that a draw differing from the last frame touches.
     const int cols = (w_ + Tile - 1) / Tile, rows = (h_ + Tile - 1) / Tile;
     std::vector<char> marked(std::size_t(cols) * std::size_t(rows), lastWhole_ ? 0 : 1);
+    std::vector<Rect> differing;   // every pixel that can differ lies in one of these
     auto mark = [&](const Rect& b) {
         if (b.empty()) return;
+        differing.push_back(b);
         for (int ty = b.y / Tile; ty <= (b.y + b.h - 1) / Tile; ++ty)
             for (int tx = b.x / Tile; tx <= (b.x + b.w - 1) / Tile; ++tx) marked[std::size_t(ty * cols + tx)] = 1;
+    };
+    // A run of tiles shrinks to what the differing draws reach inside it: a
+    // fly that moved two pixels changes far less than the tiles round it.
+    auto within = [&](const Rect& run) {
+        if (!lastWhole_) return run;
+        int x0 = run.x + run.w, y0 = run.y + run.h, x1 = run.x, y1 = run.y;
+        for (const Rect& b : differing) {
+            const Rect i = b.intersect(run);
+            if (i.empty()) continue;
+            x0 = std::min(x0, i.x), y0 = std::min(y0, i.y);
+            x1 = std::max(x1, i.x + i.w), y1 = std::max(y1, i.y + i.h);
+        }
+        return Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     };
     if (lastWhole_) {
         for (std::size_t i = 0; i < std::max(queued_.size(), last_.size()); ++i) {
@@ -269,7 +284,9 @@ void DrawSurface::carryOut() const {
             if (i < last_.size()) mark(last_[i].box);
         }
     }
-    for (const Rect& r : tileRuns(marked, cols, Tile, w_, h_)) {
+    for (const Rect& tiles : tileRuns(marked, cols, Tile, w_, h_)) {
+        const Rect r = within(tiles);
+        if (r.empty()) continue;
         // Start at the last draw that paints all of it: what lies under it is covered.
         std::size_t first = queued_.size();
         while (first > 0 && !queued_[first - 1].covers(r)) --first;
