@@ -143,15 +143,16 @@ Application::Application(AppOptions options) : impl_(std::make_unique<Impl>()), 
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // First, while no SDL thread runs: the display check may fork.
     if (!options_.headless) displayError_ = openDisplay();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
     impl_->videoUp = !options_.headless && displayError_.empty();
     scheduler_ = std::make_unique<Scheduler>(*clock_);
     scheduler_->dispatch = [this](const std::function<void()>& f) { dispatch(f); };
     fonts_ = std::make_unique<Fonts>();
-    // Headless runs mix only on demand, so tests see a deterministic stream.
-    mixer_ = std::make_unique<Mixer>(!options_.headless);
+    // Headless runs mix only on demand, so tests see a deterministic stream;
+    // without a display the program ends at once, and an audio library's
+    // complaints would come on top of its one line.
+    mixer_ = std::make_unique<Mixer>(!options_.headless && displayError_.empty());
     active_ = false;
     scheduler_->setActive(false);
 }
@@ -418,6 +419,9 @@ int Application::run() {
         if (impl_->icon) SDL_SetWindowIcon(impl_->window, static_cast<SDL_Surface*>(impl_->icon->native()));
         SDL_RaiseWindow(impl_->window);
         SDL_StartTextInput();
+        // The window is mapped once SDL returns from showing it: the first
+        // frame need not wait for the exposure that follows.
+        renderIfDirty();
     } else {
         activate();   // headless: the one window counts as active
     }

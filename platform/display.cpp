@@ -1,23 +1,23 @@
 #include "platform/display.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 namespace platform {
 namespace {
 
-// A local X server answers in a few milliseconds; a second in all is what
-// a player waits for the game to say it cannot start.
-constexpr std::chrono::milliseconds XAnswerBound{400};
+// SDL waits without end for an X server that accepts a connection and never
+// answers it. A local server answers in milliseconds; past this the player
+// is told, well within a second.
+constexpr std::chrono::milliseconds AnswerBound{600};
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -36,37 +36,40 @@ bool knownDriver(const std::string& asked) {
     return false;
 }
 
-enum class XAnswer { Connected, Refused, Silent };
-
-// XOpenDisplay waits without a bound for the server's reply, so it is tried
-// in a child that is killed when the bound runs out.
-XAnswer probeX(const std::string& display) {
-    const pid_t pid = fork();
-    if (pid < 0) return XAnswer::Connected;   // cannot tell: let SDL find out
-    if (pid == 0) {
-        // Xlib's own complaints would come on top of the game's one line.
-        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        _exit(XOpenDisplay(display.c_str()) ? 0 : 1);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + XAnswerBound;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? XAnswer::Connected : XAnswer::Refused;
-        if (done < 0 && errno != EINTR) return XAnswer::Connected;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-            return XAnswer::Silent;
-        }
-        usleep(2000);
-    }
-}
-
 bool invisible(const char* driver) {
     return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
+
+// Ends the program with `line` if SDL's video has not started within the
+// bound. A watch on a thread of its own costs nothing when the server
+// answers, where asking the server first would cost a connection more.
+class Watchdog {
+public:
+    explicit Watchdog(std::string line) : line_(std::move(line)), thread_([this] { watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            done_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> guard(lock_);
+        if (woken_.wait_for(guard, AnswerBound, [this] { return done_; })) return;
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line_.c_str());
+        std::_Exit(1);   // the main thread is stuck inside the display's library
+    }
+    std::string line_;
+    std::mutex lock_;
+    std::condition_variable woken_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -76,23 +79,30 @@ std::string openDisplay() {
     const std::string cannot = "cannot open the display" + (display.empty() ? std::string() : " " + quoted(display));
     if (!driver.empty() && !knownDriver(driver))
         return "cannot open the display: the video driver " + quoted(driver) + " is unknown";
-
-    std::string xProblem;
-    if (driver.empty() || SDL_strcasecmp(driver.c_str(), "x11") == 0) {
-        if (display.empty()) xProblem = "DISPLAY is not set";
-        else if (const XAnswer a = probeX(display); a == XAnswer::Refused) xProblem = "no X server accepts the connection";
-        else if (a == XAnswer::Silent) return cannot + ": the X server does not answer";   // SDL would wait on it for good
-        // Without X, SDL could only go on to Wayland, where one is announced.
-        if (!xProblem.empty() && (!driver.empty() || envOr("WAYLAND_DISPLAY").empty())) return cannot + ": " + xProblem;
+    const bool x11 = driver.empty() || SDL_strcasecmp(driver.c_str(), "x11") == 0;
+    // Without X, SDL could only go on to Wayland, where one is announced.
+    if (x11 && display.empty() && (!driver.empty() || envOr("WAYLAND_DISPLAY").empty()))
+        return cannot + ": DISPLAY is not set";
+    // Where no Wayland is announced, only X can show the window: SDL is not
+    // to go on to Wayland, whose library complains on its own, nor to an
+    // invisible driver.
+    if (driver.empty() && envOr("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    bool started = false;
+    {
+        Watchdog watch(cannot + ": the X server does not answer");
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (!xProblem.empty()) return cannot + ": " + xProblem;
+    // SDL found no X server where DISPLAY points when it went on to another driver.
+    const char* current = started ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool xRefused = x11 && !display.empty() && !(current && SDL_strcasecmp(current, "x11") == 0);
+    if (!started) {
+        if (xRefused && driver.empty()) return cannot + ": no X server accepts the connection";
         if (!driver.empty()) return "cannot open the display: the video driver " + quoted(driver) + " does not start: " + SDL_GetError();
         return cannot + ": " + SDL_GetError();
     }
-    if (driver.empty() && invisible(SDL_GetCurrentVideoDriver())) {
+    if (driver.empty() && invisible(current)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return cannot + ": " + (xProblem.empty() ? std::string("no display can show the window") : xProblem);
+        return cannot + ": " + (xRefused ? std::string("no X server accepts the connection") : std::string("no display can show the window"));
     }
     return {};
 }

@@ -1,7 +1,8 @@
 // The display for the real window. Left to itself SDL falls back to an
 // invisible driver when no display can be had, and waits without end for an
 // X server that accepts a connection and never answers it; the game would
-// then run on unseen. This asks the display first, within a bound.
+// then run on unseen. This starts SDL's video within a bound and says why
+// it could not.
 #pragma once
 #include <string>
 

@@ -40,8 +40,21 @@ struct Mixer::Impl {
     std::vector<std::int32_t> acc;
     std::vector<std::int16_t> musicBlock;
 
-    // The wave list is touched by the GUI thread only.
-    std::map<std::string, std::shared_ptr<const std::vector<std::int16_t>>> waves;
+    // The wave list is touched by the GUI thread only. A clip is converted to
+    // the output's format when first played: most wait a while for that, and
+    // converting all of them is a good part of the start.
+    struct Wave {
+        PcmClip clip;
+        std::shared_ptr<const std::vector<std::int16_t>> samples;   // stereo, output rate
+        const std::vector<std::int16_t>& converted() {
+            if (!samples) {
+                samples = std::make_shared<const std::vector<std::int16_t>>(toStereo(clip, OutputRate));
+                clip = PcmClip{};
+            }
+            return *samples;
+        }
+    };
+    std::map<std::string, Wave> waves;
 
     std::atomic<int> voiceCount{0};
     std::atomic<int> musicPeak{0};
@@ -218,25 +231,25 @@ void Mixer::restIfQuiet() {
 int Mixer::rate() const { return OutputRate; }
 
 void Mixer::addWave(const std::string& name, const std::uint8_t* data, std::size_t size) {
-    PcmClip clip = parseWave(data, size);
-    impl_->waves[name] = std::make_shared<const std::vector<std::int16_t>>(toStereo(clip, OutputRate));
+    impl_->waves[name] = Impl::Wave{parseWave(data, size), nullptr};
 }
 
 bool Mixer::hasWave(const std::string& name) const { return impl_->waves.count(name) != 0; }
 
 std::size_t Mixer::waveBytes() const {
     std::size_t n = 0;
-    for (const auto& [name, samples] : impl_->waves) n += samples->size() * sizeof(std::int16_t);
+    for (const auto& [name, w] : impl_->waves)
+        n += (w.samples ? w.samples->size() : w.clip.samples.size()) * sizeof(std::int16_t);
     return n;
 }
 
 void Mixer::play(const std::string& name) {
     auto it = impl_->waves.find(name);
     if (it == impl_->waves.end()) throw Error("Wave '" + name + "' not found");
-    if (!it->second->empty()) {
+    if (!it->second.converted().empty()) {
         {
             std::lock_guard<std::mutex> guard(impl_->lock);
-            impl_->voices.push_back(Voice{it->second, 0});
+            impl_->voices.push_back(Voice{it->second.samples, 0});
             impl_->voiceCount.store(int(impl_->voices.size()), std::memory_order_relaxed);
         }
         impl_->wake();

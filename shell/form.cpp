@@ -40,7 +40,10 @@ std::shared_ptr<platform::Bitmap> placeholder(int w, int h) {
 // Pictures are decoded when first painted or drawn: most of them are not
 // seen for a while (or at all), and decoding is most of the start-up time.
 // The program file's pages of a decoded picture are given back.
-std::shared_ptr<platform::Bitmap> loadPicture(const std::string& folder, const std::string& file, int w, int h) {
+std::shared_ptr<platform::Bitmap> loadPicture(const std::string& folder, const std::string& file, int w, int h,
+                                              FirstScreen* first = nullptr) {
+    if (first)
+        if (auto ahead = first->take(folder + "/" + file)) return ahead;
     if (const EmbeddedFile* f = findEmbedded(folder + "/" + file))
         return platform::Bitmap::decodeLater(f->data, f->size, extensionOf(file), true);
     return placeholder(w, h);
@@ -62,7 +65,7 @@ std::string formDescription() {
     return std::string(reinterpret_cast<const char*>(desc->data), desc->size);
 }
 
-void TForm1::build(const std::string& description) {
+void TForm1::build(const std::string& description, FirstScreen* first) {
     std::istringstream in(description);
     std::string text;
     std::map<std::string, platform::Control*> byName;
@@ -161,7 +164,7 @@ void TForm1::build(const std::string& description) {
                 p.autoSize = l.has("autosize");
                 p.centred = l.has("centred");
                 if (l.keys.count("picture")) {
-                    auto pic = loadPicture("pictures", l.get("picture"), b.w, b.h);
+                    auto pic = loadPicture("pictures", l.get("picture"), b.w, b.h, first);
                     if (l.has("keyed")) pic->keyOnBottomLeft();
                     p.setPicture(pic);
                 }
@@ -312,17 +315,20 @@ void TForm1::build(const std::string& description) {
 TForm1::TForm1(platform::Application& application) : TForm1(application, formDescription()) {}
 
 TForm1::TForm1(platform::Application& application, const std::string& description)
+    : TForm1(application, description, nullptr) {}
+
+TForm1::TForm1(platform::Application& application, const std::string& description, FirstScreen* first)
     : app(application), DXInput1(application.keyboard()) {
-    build(description);
+    build(description, first);
     // Errors in FormCreate end it at the failing step; the window opens anyway.
     app.dispatch([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
 
-std::unique_ptr<TForm1> createForm(platform::Application& app, const std::string& description) {
+std::unique_ptr<TForm1> createForm(platform::Application& app, const std::string& description, FirstScreen* first) {
     try {
-        return std::make_unique<TForm1>(app, description);
+        return std::make_unique<TForm1>(app, description, first);
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const platform::Error*>(&e);
         app.showFatal(own ? own->className() : std::string("Exception"), e.what());

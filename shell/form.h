@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "round/state.h"
+#include "shell/first_screen.h"
 
 using platform::Button;
 using platform::Edit;
@@ -31,6 +32,8 @@ public:
     // The same from another description (tests); a malformed line raises
     // FormDescriptionError, which names it.
     TForm1(platform::Application& app, const std::string& description);
+    // The same, taking the pictures `first` decoded ahead (null for none).
+    TForm1(platform::Application& app, const std::string& description, FirstScreen* first);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -148,7 +151,7 @@ public:
     std::int32_t Random(std::int32_t n) { return random.next(n); }
 
 private:
-    void build(const std::string& description);
+    void build(const std::string& description, FirstScreen* first);
     void bindHandlers();
     void Mode1Confirm();       // the common steps of the OK picture and Enter
 };
@@ -157,7 +160,8 @@ private:
 std::string formDescription();
 // The window built from `description`. When it cannot be built, shows the
 // last-resort box and returns null: the program cannot go on.
-std::unique_ptr<TForm1> createForm(platform::Application& app, const std::string& description);
+std::unique_ptr<TForm1> createForm(platform::Application& app, const std::string& description,
+                                   FirstScreen* first = nullptr);
 
 // The record file's path, relative to the current directory.
 inline constexpr const char* RecordFilePath = "data/sound.oga";

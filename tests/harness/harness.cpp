@@ -64,7 +64,13 @@ Harness::Harness(HarnessOptions options) {
     app_->clipboardText = [this] { return clipboard_; };
     app_->mixer().onPlay = [this](const std::string& name) { sounds_.push_back({clock_->now(), name}); };
     platform::setBrowserHook([this](const std::string& a) { browser_.push_back({clock_->now(), a}); });
-    form_ = std::make_unique<TForm1>(*app_);
+    if (options.firstScreenAhead) {
+        const std::string description = formDescription();
+        FirstScreen first(description);
+        form_ = std::make_unique<TForm1>(*app_, description, &first);
+    } else {
+        form_ = std::make_unique<TForm1>(*app_);
+    }
     form_->random.seed(options.seed);
     if (options.activate) app_->activate();
 }

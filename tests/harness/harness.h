@@ -25,6 +25,7 @@ struct HarnessOptions {
     // window is created: for what plain content cannot say (FIFOs, links).
     std::function<void(const std::string& dir)> prepare;
     bool repaintWhole = false;   // repaint the whole window and field every time
+    bool firstScreenAhead = false;   // the first screen's pictures decoded on a thread, as the program does
 };
 
 struct TimedEvent {

@@ -57,6 +57,34 @@ TEST(StartUp, TheMenuShowsAboveAndBelowTheIntro) {
     EXPECT_EQ(h.app().ui().controlAt(190, 505)->name(), "CoolForm1");
 }
 
+// The pictures of the first screen come decoded from a thread that ran while
+// the display started; the window shows exactly what it shows without it,
+// on the first screen and on the menu after the intro.
+TEST(StartUp, TheFirstScreenDecodedAheadShowsTheSamePixels) {
+    HarnessOptions ahead;
+    ahead.firstScreenAhead = true;
+    Harness plain, early(ahead);
+    const auto decoded = [](Harness& h, const char* name) {
+        return static_cast<platform::Picture&>(h.control(name)).picture()->decoded();
+    };
+    // Ahead: the skin and the menu's background before anything is painted;
+    // a picture hidden at start still waits for its first paint.
+    EXPECT_TRUE(decoded(early, "CoolForm1"));
+    EXPECT_TRUE(decoded(early, "Image8"));
+    EXPECT_FALSE(decoded(early, "mod1a"));
+    EXPECT_FALSE(decoded(plain, "CoolForm1"));
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "first screen" : "menu");
+        if (step == 1) plain.skipIntro(), early.skipIntro();
+        const platform::Bitmap& a = plain.app().windowPixels();
+        const platform::Bitmap& b = early.app().windowPixels();
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(StartUp, TheDisplayFontGoesOnTheElevenControls) {
     Harness h;
     for (const char* name : {"skore", "cas", "Label2", "Label3", "Label4", "Label5", "Label6", "hina", "body", "hinu"})
