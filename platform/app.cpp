@@ -33,6 +33,15 @@ struct Application::Impl {
     bool shown = false;
     Micros lastRender = -1000000;
     bool directTarget = false;   // the window buffer is the window's own surface
+    // Where small updates go straight to X (see sendToScreen).
+    struct {
+        bool tried = false;
+        Display* display = nullptr;
+        ::Window window = 0;
+        GC gc = nullptr;
+        int depth = 0;
+    } x;
+    bool putSmallUpdate(SDL_Surface* ws, const std::vector<Rect>& areas);
     bool fontsReady = false;
     std::string tipShown;
 };
@@ -161,6 +170,7 @@ Application::~Application() {
     ui_.reset();
     if (impl_->cursor) SDL_FreeCursor(impl_->cursor);
     if (impl_->tipWindow) SDL_DestroyWindow(impl_->tipWindow);
+    if (impl_->x.gc) XFreeGC(impl_->x.display, impl_->x.gc);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     mixer_.reset();
 }
@@ -357,11 +367,61 @@ Bitmap& Application::renderTarget() {
     return *windowBuffer_;
 }
 
+namespace {
+
+// Up to this many pixels an update travels inside the request itself: the
+// server then needs nothing of our memory afterwards, so no round trip is
+// waited for (SDL's shared-memory image waits for one after every update,
+// which costs the server a reply and the loop a wake-up each frame). Larger
+// updates, a screen change say, go through the shared memory.
+constexpr std::size_t SmallUpdatePixels = 32 * 1024;
+
+}  // namespace
+
+bool Application::Impl::putSmallUpdate(SDL_Surface* ws, const std::vector<Rect>& areas) {
+    if (!x.tried) {
+        x.tried = true;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        XWindowAttributes attrs{};
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+            XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attrs) && attrs.depth == 24) {
+            x.display = info.info.x11.display;
+            x.window = info.info.x11.window;
+            x.depth = attrs.depth;
+            x.gc = XCreateGC(x.display, x.window, 0, nullptr);
+        }
+    }
+    if (!x.gc) return false;
+    XImage image{};
+    image.width = ws->w;
+    image.height = ws->h;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(ws->pixels);
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = x.depth;
+    image.bytes_per_line = ws->pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = ws->format->Rmask;
+    image.green_mask = ws->format->Gmask;
+    image.blue_mask = ws->format->Bmask;
+    if (!XInitImage(&image)) return false;
+    for (const Rect& a : areas) XPutImage(x.display, x.window, x.gc, &image, a.x, a.y, a.x, a.y, unsigned(a.w), unsigned(a.h));
+    XFlush(x.display);
+    return true;
+}
+
 // Only the parts that changed go to the screen.
 void Application::sendToScreen(const std::vector<Rect>& areas) {
     if (!impl_->window || areas.empty()) return;
     SDL_Surface* ws = SDL_GetWindowSurface(impl_->window);
     if (!ws) return;
+    std::size_t pixels = 0;
+    for (const Rect& a : areas) pixels += std::size_t(a.w) * std::size_t(a.h);
+    if (impl_->directTarget && pixels <= SmallUpdatePixels && impl_->putSmallUpdate(ws, areas)) return;
     std::vector<SDL_Rect> rects;
     rects.reserve(areas.size());
     for (const Rect& a : areas) {
