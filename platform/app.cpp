@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <poll.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_syswm.h>
@@ -42,6 +44,7 @@ struct Application::Impl {
         int depth = 0;
     } x;
     bool putSmallUpdate(SDL_Surface* ws, const std::vector<Rect>& areas);
+    bool waitForEvent(SDL_Event* ev, int timeoutMs);
     bool fontsReady = false;
     std::string tipShown;
 };
@@ -414,6 +417,26 @@ bool Application::Impl::putSmallUpdate(SDL_Surface* ws, const std::vector<Rect>&
     return true;
 }
 
+// The next event, waiting at most timeoutMs for one. SDL's own wait asks the
+// X server, through a connection of its own, to wake it for every event it
+// takes in while waiting: a request and an event more for each key press
+// (a held key repeats 25 times a second). Waiting on the X connection here
+// costs the server nothing.
+bool Application::Impl::waitForEvent(SDL_Event* ev, int timeoutMs) {
+    if (SDL_PollEvent(ev)) return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return SDL_WaitEventTimeout(ev, timeoutMs) != 0;
+    Display* d = info.info.x11.display;
+    // Xlib may hold events read while it waited for an answer.
+    if (XEventsQueued(d, QueuedAlready) == 0) {
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, timeoutMs);
+    }
+    return SDL_PollEvent(ev) != 0;
+}
+
 // Only the parts that changed go to the screen.
 void Application::sendToScreen(const std::vector<Rect>& areas) {
     if (!impl_->window || areas.empty()) return;
@@ -498,7 +521,7 @@ int Application::run() {
         }
         int waitMs = next < 0 ? 500 : int(std::clamp<Micros>((next - heldSince + 999) / 1000, 0, 500));
         SDL_Event ev;
-        bool got = impl_->videoUp ? SDL_WaitEventTimeout(&ev, waitMs) != 0 : (SDL_Delay(Uint32(waitMs)), false);
+        bool got = impl_->videoUp ? impl_->waitForEvent(&ev, waitMs) : (SDL_Delay(Uint32(waitMs)), false);
         const Micros woke = clock_->now();
         while (got) {
             switch (ev.type) {
