@@ -266,8 +266,10 @@ void saveLines(const std::string& path, const std::vector<std::string>& lines) {
     if (hadOld && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)) throw platform::Error(failure);
 
     const bool folderWritable = ::access(folderOf(target).c_str(), W_OK | X_OK) == 0;
+    // A count of no links: another game's save has just renamed its file over
+    // the one we looked at.
     const bool renameKeepsIt =
-        folderWritable && (!hadOld || (old.st_nlink == 1 && (::geteuid() == 0 || old.st_uid == ::geteuid())));
+        folderWritable && (!hadOld || (old.st_nlink <= 1 && (::geteuid() == 0 || old.st_uid == ::geteuid())));
     if (renameKeepsIt) {
         switch (replaceByRename(target, data, hadOld ? &old : nullptr)) {
         case Renamed::Saved:
