@@ -224,6 +224,11 @@ void Mixer::restIfQuiet() {
         }
         d.wake();
     } else if (d.quietBlocks.load(std::memory_order_relaxed) >= QuietBlocksBeforeRest) {
+        {
+            // A sound played since the last block was mixed is still to be heard.
+            std::lock_guard<std::mutex> guard(d.lock);
+            if (!d.voices.empty() || !d.held.empty()) return;
+        }
         d.quietBlocks.store(0, std::memory_order_relaxed);
         d.ask(Impl::Want::Close);
     }
@@ -252,6 +257,7 @@ void Mixer::play(const std::string& name) {
             impl_->voices.push_back(Voice{it->second.samples, 0});
             impl_->voiceCount.store(int(impl_->voices.size()), std::memory_order_relaxed);
         }
+        impl_->quietBlocks.store(0, std::memory_order_relaxed);
         impl_->wake();
     }
     if (onPlay) onPlay(name);
@@ -264,6 +270,7 @@ void Mixer::setMusicSource(MusicSource source) {
         impl_->music = std::move(source);
         impl_->held.clear();
     }
+    impl_->quietBlocks.store(0, std::memory_order_relaxed);
     if (some) impl_->wake();
 }
 

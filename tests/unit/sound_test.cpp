@@ -410,6 +410,26 @@ TEST(Mixer, RestsWhileQuietAndWakesForTheNextSoundWhole) {
     EXPECT_EQ(other, 0u);
 }
 
+// A sound played in the same turn of the loop that finds two quiet seconds
+// behind it keeps the device awake and is heard at once, not with the next one.
+TEST(Mixer, ASoundPlayedAsTheQuietRunsOutIsHeardAtOnce) {
+    DiskAudio disk;
+    {
+        Mixer m;
+        if (!m.hasDevice()) GTEST_SKIP() << "the disk audio driver is not available";
+        Bytes w = constantWave(1234, 2205);
+        m.addWave("bonus", w.data(), w.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));   // quiet, and nobody asked
+        m.play("bonus");
+        m.restIfQuiet();
+        EXPECT_FALSE(m.resting());
+        EXPECT_TRUE(waitFor([&] { return m.voicesPlaying() == 0; }, 2000)) << "the sound waits for the next one";
+    }
+    const auto [loud, other] = disk.count(1234);
+    EXPECT_EQ(loud, 2u * 2205);
+    EXPECT_EQ(other, 0u);
+}
+
 // Music that has nothing to give lets the device rest; once it has
 // something, the loop's call opens the device and the music plays from there.
 TEST(Mixer, RestingDeviceWakesWhenTheMusicHasSomethingToPlay) {
