@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <thread>
 
 #include "platform/error.h"
@@ -49,6 +50,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 namespace {
 
+// Far beyond any record file the game writes: larger text is no record file
+// and would only take the game's memory.
+constexpr std::size_t MaxRecordFileBytes = 16u << 20;
 // How long a save waits for another game's save of the same file.
 constexpr auto LockWait = std::chrono::seconds(5);
 // As many links as the kernel itself follows in one path.
@@ -192,9 +196,10 @@ Renamed replaceByRename(const std::string& target, const std::string& data, cons
 // rename is taken wherever it keeps all of them; a failed write puts the old
 // bytes back where they could be read.
 bool rewriteInPlace(const std::string& target, const struct stat& old, const std::string& data) {
-    int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    const bool readable = fd >= 0;
-    if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Read too, so that a failed write can put the old bytes back; a file
+    // we may write but not read (which no load could have read either)
+    // stays as it is.
+    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     FileCloser closer(fd);
     struct stat opened {};
@@ -202,13 +207,13 @@ bool rewriteInPlace(const std::string& target, const struct stat& old, const std
         !lockBefore(fd, std::chrono::steady_clock::now() + LockWait))
         return false;
     std::string before;
-    if (readable && !readAll(fd, before)) return false;
+    if (!readAll(fd, before)) return false;
     // Room first, so that a full disk fails before a byte has changed.
     if (data.size() > before.size() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(data.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         return false;
     if (writeAllAt(fd, data, 0) && ::ftruncate(fd, off_t(data.size())) == 0 && ::fsync(fd) == 0) return true;
-    if (readable && writeAllAt(fd, before, 0)) {
+    if (writeAllAt(fd, before, 0)) {
         (void)!::ftruncate(fd, off_t(before.size()));
         ::fsync(fd);
     }
@@ -245,11 +250,27 @@ void removeOldTemporaries(const std::string& target) {
 }  // namespace
 
 std::vector<std::string> loadLines(const std::string& path) {
+    const std::string failure = "Cannot open file " + path;
     // Only a regular file is a record file: a FIFO, a device or a folder
     // fails at once, without blocking.
-    const auto bytes = platform::readRegularFile(path, SIZE_MAX);
-    if (!bytes) throw platform::Error("Cannot open file " + path);
-    return splitLines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const int fd = platform::openRegularFile(path);
+    if (fd < 0) throw platform::Error(failure);
+    FileCloser closer(fd);
+    // The first NUL ends the text, so reading stops there: a file that is all
+    // hole after its lines (a sparse file reads as NULs) costs no memory.
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw platform::Error(failure);
+        if (n == 0) break;
+        const char* nul = static_cast<const char*>(std::memchr(chunk, '\0', std::size_t(n)));
+        text.append(chunk, nul ? std::size_t(nul - chunk) : std::size_t(n));
+        if (nul) break;
+        if (text.size() > MaxRecordFileBytes) throw platform::Error(failure);
+    }
+    return splitLines(text);
 }
 
 void saveLines(const std::string& path, const std::vector<std::string>& lines) {

@@ -320,6 +320,19 @@ TEST_F(HostileRecordFile, WhatIsNoRegularFileIsRefusedAtOnceByLoadAndSave) {
     }
 }
 
+// Regular files that are only big: a record followed by a hole of many
+// gigabytes (a sparse file reads as NULs, and the first NUL ends the text)
+// reads as the record at once; a huge text with no NUL is refused rather
+// than read into memory.
+TEST_F(HostileRecordFile, AHugeRegularFileCostsNoMemory) {
+    const fs::path p = dir / "sound.oga";
+    spit(p, OldText);
+    fs::resize_file(p, std::uintmax_t(64) << 30);
+    EXPECT_EQ(inChild(load(p)), "4 lines");
+    spit(p, std::string(std::size_t(32) << 20, 'a'));
+    EXPECT_EQ(inChild(load(p)), "Cannot open file " + p.string());
+}
+
 TEST_F(HostileRecordFile, ASaveWaitsForTheTemporaryThatAnotherSaveHolds) {
     const fs::path p = dir / "sound.oga";
     const fs::path tmp = dir / "sound.oga.tmp";
