@@ -38,9 +38,12 @@ std::vector<std::string> picturesShownAtStart(const std::string& description) {
     for (const std::string& name : order) {
         const Shown& c = components[name];
         if (c.picture.empty()) continue;
+        // No more steps up than there are components: a description whose
+        // parents run in a ring is the build's to report, not ours to follow.
         bool seen = true;
+        std::size_t steps = 0;
         for (auto it = components.find(name); seen && it != components.end(); it = components.find(it->second.parent))
-            seen = it->second.shown;
+            seen = it->second.shown && ++steps <= components.size();
         if (seen) out.push_back("pictures/" + c.picture);
     }
     return out;

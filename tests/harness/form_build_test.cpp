@@ -55,6 +55,7 @@ TEST(FormBuild, ADamagedLineStopsTheBuildWithTheLastResortBoxNamingIt) {
     ASSERT_EQ(lineOf(52).rfind("Label1 TLabel hiskore ", 0), 0u);
     ASSERT_EQ(lineOf(139).rfind("sprite koule ", 0), 0u);
     ASSERT_EQ(lineOf(214), "assign 12 113 0 0");
+    ASSERT_EQ(lineOf(30).rfind("Image8 TImage main ", 0), 0u);
     const std::vector<Damage> damages = {
         {"an unclosed quote", 52, [](const std::string& l) { return l.substr(0, l.find("Label1\"") + 6); },
          "Form description line 52: the quote at column 49 is not closed"},
@@ -64,6 +65,9 @@ TEST(FormBuild, ADamagedLineStopsTheBuildWithTheLastResortBoxNamingIt) {
          "Form description line 139: a sprite line needs 6 words (sprite NAME FILE keyed|opaque W H), this one has 3"},
         {"a state past the table", 214, [](const std::string&) { return std::string("assign 99 113 0 0"); },
          "Form description line 214: input state 99 is out of range"},
+        {"a picture that is its own parent", 30,
+         [](const std::string& l) { return "Image8 TImage Image8" + l.substr(l.find(" 0 0 ")); },
+         "Form description line 30: the parent Image8 comes later or nowhere"},
         // 8-bit text reaches the box as UTF-8.
         {"an unknown colour", 52, [](const std::string& l) { return l + " colour=mauv\xe9"; },
          "Form description line 52: unknown colour mauv\xc3\xa9"},
@@ -72,7 +76,10 @@ TEST(FormBuild, ADamagedLineStopsTheBuildWithTheLastResortBoxNamingIt) {
         SCOPED_TRACE(d.what);
         Bare b;
         platform::Application& app = b.app;
-        EXPECT_EQ(createForm(app, withLine(d.line, d.edit)), nullptr);
+        // As the program builds it, with the first screen's pictures decoded ahead.
+        const std::string description = withLine(d.line, d.edit);
+        FirstScreen ahead(description);
+        EXPECT_EQ(createForm(app, description, &ahead), nullptr);
         ASSERT_EQ(app.errors().size(), 1u);
         EXPECT_EQ(app.errors()[0].caption, "Application Error");
         const std::string& text = app.errors()[0].text;
