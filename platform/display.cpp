@@ -5,19 +5,25 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <SDL.h>
+#include <xcb/xcb.h>
 
 namespace platform {
 namespace {
 
 // SDL waits without end for an X server that accepts a connection and never
-// answers it. A local server answers in milliseconds; past this the player
-// is told, well within a second.
-constexpr std::chrono::milliseconds AnswerBound{600};
+// answers it. A server answers a new connection within a round trip, even
+// over a slow link; past this the player is told, well within a second.
+constexpr std::chrono::milliseconds AnswerBound{500};
+// Where no X server is asked first (another driver), SDL's whole start has
+// this long.
+constexpr std::chrono::milliseconds StartBound{5000};
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -40,35 +46,69 @@ bool invisible(const char* driver) {
     return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
 }
 
-// Ends the program with `line` if SDL's video has not started within the
-// bound. A watch on a thread of its own costs nothing when the server
-// answers, where asking the server first would cost a connection more.
+// Ends the program with `line` unless the display has answered within the
+// bound, or SDL's video has started. With `x11Display` set, the answer is
+// that X server's first answer to a connection of the watch's own, made
+// beside SDL's start: SDL's start makes many round trips, which a slow link
+// (X over ssh, say) stretches past any bound, but a server that never
+// answers holds it for good. The watch's connection stays until SDL has
+// its own, so that the server never sees its last client go (Xvfb would
+// reset, and make SDL wait for it).
 class Watchdog {
 public:
-    explicit Watchdog(std::string line) : line_(std::move(line)), thread_([this] { watch(); }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            done_ = true;
+    Watchdog(std::string line, const std::string& x11Display)
+        : line_(std::move(line)), state_(std::make_shared<State>()), bound_(x11Display.empty() ? StartBound : AnswerBound) {
+        if (!x11Display.empty()) {
+            state_->asking = true;
+            std::thread([s = state_, x11Display] {
+                xcb_connection_t* c = xcb_connect(x11Display.c_str(), nullptr);   // returns on the server's answer
+                std::unique_lock<std::mutex> guard(s->lock);
+                s->answered = true;
+                if (s->done) {
+                    guard.unlock();
+                    xcb_disconnect(c);
+                    return;
+                }
+                s->connection = c;
+                s->woken.notify_all();
+            }).detach();
         }
-        woken_.notify_one();
-        thread_.join();
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~Watchdog() {
+        xcb_connection_t* c = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(state_->lock);
+            state_->done = true;
+            c = std::exchange(state_->connection, nullptr);
+        }
+        state_->woken.notify_all();
+        watcher_.join();
+        if (c) xcb_disconnect(c);   // else the asking thread lets it go when the answer comes
     }
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
+    struct State {
+        std::mutex lock;
+        std::condition_variable woken;
+        bool asking = false;
+        bool answered = false;
+        bool done = false;
+        xcb_connection_t* connection = nullptr;
+    };
     void watch() {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (woken_.wait_for(guard, AnswerBound, [this] { return done_; })) return;
+        State& s = *state_;
+        std::unique_lock<std::mutex> guard(s.lock);
+        if (s.woken.wait_for(guard, bound_, [&] { return s.done || (s.asking && s.answered); })) return;
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line_.c_str());
         std::_Exit(1);   // the main thread is stuck inside the display's library
     }
     std::string line_;
-    std::mutex lock_;
-    std::condition_variable woken_;
-    bool done_ = false;
-    std::thread thread_;
+    std::shared_ptr<State> state_;
+    std::chrono::milliseconds bound_;
+    std::thread watcher_;
 };
 
 }  // namespace
@@ -89,7 +129,8 @@ std::string openDisplay() {
     if (driver.empty() && envOr("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     bool started = false;
     {
-        Watchdog watch(cannot + ": the X server does not answer");
+        Watchdog watch(cannot + (x11 ? ": the X server does not answer" : ": the display does not answer"),
+                       x11 && !display.empty() ? display : std::string());
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     // SDL found no X server where DISPLAY points when it went on to another driver.

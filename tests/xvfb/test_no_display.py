@@ -7,7 +7,10 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+from gameproc import Game
 
 
 def free_displays(count):
@@ -18,6 +21,52 @@ def free_displays(count):
             if len(found) == count:
                 return found
     raise AssertionError("no free display numbers")
+
+
+class SlowProxy:
+    """Listens at `path` and carries every connection to the server at
+    `target`, each chunk `delay` seconds late in both directions."""
+
+    def __init__(self, path, target, delay):
+        self.path, self.target, self.delay = path, target, delay
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(path)
+        self.server.listen(8)
+        self.open = True
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while self.open:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            upstream.connect(self.target)
+            for a, b in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self.carry, args=(a, b), daemon=True).start()
+
+    def carry(self, src, dst):
+        try:
+            while True:
+                data = src.recv(65536)
+                if not data:
+                    break
+                time.sleep(self.delay)
+                dst.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for s in (src, dst):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
+    def close(self):
+        self.open = False
+        self.server.close()
+        os.unlink(self.path)
 
 
 def environment(**changes):
@@ -60,6 +109,24 @@ def main(binary, repo):
             assert out == b"", "%s: printed %r" % (name, out)
             assert len(lines) == 1 and lines[0].startswith("tobrik2: " + want), "%s: %r" % (name, lines)
             print("no display, %s: exit 1 after %.2f s: %s" % (name, took, lines[0]))
+
+        # A server behind a slow link (every packet 15 ms late each way, as X
+        # over a slow network): it answers, so the game opens its window,
+        # however long the many round trips of its start take.
+        slow_n = free_displays(3)[2]
+        proxy = SlowProxy("/tmp/.X11-unix/X%d" % slow_n, "/tmp/.X11-unix/X%s" % here.lstrip(":").split(".")[0], 0.015)
+        try:
+            g = Game(binary, repo, env={"DISPLAY": ":%d" % slow_n})
+            try:
+                w = g.wait_window(timeout=30.0)
+                assert g.proc.poll() is None, "the game behind a slow link ended with %s" % g.proc.returncode
+                g.close_request(w)
+                assert g.wait_exit(timeout=30.0) == 0
+            finally:
+                g.cleanup()
+        finally:
+            proxy.close()
+        print("a slow X server: the window opened")
 
         # Asked for by name, the offscreen driver runs as asked, and ends on a
         # termination request like a closed window.
