@@ -141,6 +141,15 @@ bool Fonts::installAppFont(const std::string& path, const std::string& faceName)
     // bytes read above: the path is never opened again, so nothing swapped in
     // there later (a pipe, say) can hold the game. Nothing is written to disk.
     impl_->installed[lower(faceName)] = path;
+    // Fonts opened from bytes installed before read those bytes: they go first.
+    for (auto it = impl_->open.begin(); it != impl_->open.end();) {
+        if (it->first.first != path) {
+            ++it;
+            continue;
+        }
+        if (it->second) TTF_CloseFont(it->second);
+        it = impl_->open.erase(it);
+    }
     impl_->installedBytes[path] = std::move(bytes);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(Fonts, InstalledAppFontAnswersUnderItsFaceName) {
     EXPECT_FALSE(fonts.hasFace("astobrik-test"));
     EXPECT_EQ(fonts.fileFor("astobrik-test"), substitute);
 
-    const std::string path = copyOfSystemFont(fonts, "Comfortaa", "app-font-test.ttf");
+    const std::string path = copyOfSystemFont(fonts, "Comfortaa", "app-font-test-" + std::to_string(::getpid()) + ".ttf");
     if (path.empty()) GTEST_SKIP() << "Comfortaa is not installed";
     ASSERT_TRUE(fonts.installAppFont(path, "astobrik-test"));
     EXPECT_TRUE(fonts.hasFace("astobrik-test"));
@@ -47,6 +48,7 @@ TEST(Fonts, InstalledAppFontAnswersUnderItsFaceName) {
     fonts.measure("Zandover 1234", "astobrik-test", 27, wApp, hApp);
     fonts.measure("Zandover 1234", "MS Sans Serif", 27, wSub, hSub);
     EXPECT_NE(std::make_pair(wApp, hApp), std::make_pair(wSub, hSub));
+    fs::remove(path);
 }
 
 // Text is drawn from the bytes read when the face was installed: whatever
@@ -70,9 +72,27 @@ TEST(Fonts, TheInstalledFaceDrawsFromTheBytesReadAtInstall) {
     EXPECT_ENDS_WITHIN(10, drawsFromTheBytesReadAtInstall(path));
 }
 
+// Installing a file again takes its new bytes; what was opened from the old
+// ones is not read again (the sanitizer build sees a read of freed bytes).
+TEST(Fonts, InstallingAFileAgainDrawsFromItsNewBytes) {
+    Fonts fonts;
+    const std::string path = copyOfSystemFont(fonts, "Comfortaa", "app-font-again-" + std::to_string(::getpid()) + ".ttf");
+    if (path.empty()) GTEST_SKIP() << "Comfortaa is not installed";
+    ASSERT_TRUE(fonts.installAppFont(path, "astobrik-again"));
+    int w1 = 0, h1 = 0, wSans = 0, hSans = 0, w2 = 0, h2 = 0;
+    fonts.measure("Zandover 1234", "astobrik-again", 27, w1, h1);
+    fonts.measure("Zandover 1234", "DejaVu Sans", 27, wSans, hSans);
+    fs::copy_file(fonts.fileFor("DejaVu Sans"), path, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fonts.installAppFont(path, "astobrik-again"));
+    fonts.measure("Zandover 1234", "astobrik-again", 27, w2, h2);
+    fs::remove(path);
+    EXPECT_NE(w1, wSans);
+    EXPECT_EQ(std::make_pair(w2, h2), std::make_pair(wSans, hSans));
+}
+
 TEST(Fonts, WhatIsNotAFontInstallsNothing) {
     Fonts fonts;
-    const fs::path dir = fs::path(testing::TempDir()) / "fonts_test_dir";
+    const fs::path dir = fs::path(testing::TempDir()) / ("fonts_test_dir-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path text = dir / "notes.ttf";
     std::ofstream(text) << "not a font\n";
