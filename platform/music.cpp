@@ -268,6 +268,7 @@ struct MusicOutput::Impl {
     std::shared_ptr<std::atomic<std::int64_t>> produced = std::make_shared<std::atomic<std::int64_t>>(0);
     std::shared_ptr<MusicRun> current;   // the last run started
     std::thread worker;                  // its thread, until joined or left behind
+    std::shared_ptr<MusicRun> stuck;     // a run left behind, still in its read
 
     Impl(Mixer& mx, std::string p, MusicOpener o) : mixer(mx), path(std::move(p)), openFile(std::move(o)) {}
     void retire();
@@ -284,8 +285,12 @@ void MusicOutput::Impl::retire() {
         std::unique_lock<std::mutex> lock(current->m);
         ended = current->settledCv.wait_for(lock, WorkerGrace, [&] { return current->ended; });
     }
-    if (ended) worker.join();
-    else worker.detach();
+    if (ended) {
+        worker.join();
+    } else {
+        worker.detach();
+        stuck = current;
+    }
 }
 
 MusicOutput::MusicOutput(Mixer& mixer, std::string path, MusicOpener openFile)
@@ -298,12 +303,20 @@ MusicOutput::~MusicOutput() {
 
 void MusicOutput::run() {
     Impl& d = *impl_;
+    if (d.stuck) {
+        // While a worker left behind is still in its read, a new one would
+        // only get stuck beside it: the music stays off until it comes back.
+        std::lock_guard<std::mutex> guard(d.stuck->m);
+        if (!d.stuck->ended) return;
+    }
+    d.stuck.reset();
     if (d.current) {
         std::lock_guard<std::mutex> guard(d.current->m);
         if (!d.current->ended && !d.current->stopRequested) return;   // already playing: no second copy
     }
     // A worker still winding down ends now; it only has to notice the flag.
     d.retire();
+    if (d.stuck) return;
     auto run = std::make_shared<MusicRun>(d.path, d.openFile, d.produced);
     d.current = run;
     d.mixer.setMusicSource([run](std::int16_t* out, int frames) { return run->drain(out, frames); });

@@ -628,12 +628,15 @@ bool stuckWorkersCostOnlyTheMusic() {
         ok &= say(!out.waitUntilSettled(100), "a stuck worker claims to play");
         out.stop();
         out.run();   // off and on at once: the first worker is left behind
-        out.run();   // the second is still opening: no third
+        for (int i = 0; i < 5; ++i) {
+            out.stop();   // and again and again, while it is still stuck: no second
+            out.run();
+        }
         ok &= say(!out.playing(), "playing from a pipe that gave nothing");
         auto quiet = mix(m, 1024);
         ok &= say(allEqual(quiet, 0, quiet.size(), 0), "sound from a stuck worker");
-        ok &= say(threadsOfThisProcess() == threadsBefore + 2, "not one worker for each start");
-    }   // the close leaves the second behind too
+        ok &= say(threadsOfThisProcess() == threadsBefore + 1, "a worker more for each start");
+    }
     close(fds[1]);
     ok &= say(waitFor([&] { return threadsOfThisProcess() == threadsBefore; }, 5000), "the workers did not end");
     close(fds[0]);
