@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,9 +73,25 @@ struct Fonts::Impl {
     void loadConfig() {
         if (configReady) return;
         configReady = true;
+        if (loader.joinable()) {
+            loader.join();
+            substitute = loaded;
+            return;
+        }
         FcInit();
         substitute = matchFamily("sans-serif").file;
     }
+    // Loading it on a thread of its own: with cold caches it can take long,
+    // and the first texts are a while away.
+    void loadConfigAside() {
+        if (configReady || loader.joinable()) return;
+        loader = std::thread([this] {
+            FcInit();
+            loaded = matchFamily("sans-serif").file;
+        });
+    }
+    std::thread loader;
+    std::string loaded;   // the loader's substitute, taken once it is joined
 
     // The system file of that very family, or "".
     const std::string& systemFile(const std::string& face) {
@@ -118,9 +135,10 @@ Fonts::Fonts() : impl_(std::make_unique<Impl>()) {
     impl_->ttfReady = TTF_Init() == 0;  // counted: each Fonts pairs it with its TTF_Quit
 }
 
-void Fonts::prepare() { impl_->loadConfig(); }
+void Fonts::prepare() { impl_->loadConfigAside(); }
 
 Fonts::~Fonts() {
+    if (impl_->loader.joinable()) impl_->loader.join();
     for (auto& [key, f] : impl_->open)
         if (f) TTF_CloseFont(f);
     if (impl_->ttfReady) TTF_Quit();

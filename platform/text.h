@@ -18,7 +18,8 @@ class Fonts {
 public:
     Fonts();
     ~Fonts();
-    // Loads the system's font configuration now (else at the first need of it).
+    // Starts loading the system's font configuration on a thread (else it
+    // loads at the first need of it, which then waits for that thread).
     void prepare();
     // Registers a TrueType file under `faceName`. Returns false (and
     // registers nothing) when no regular file is there or the file is not a font.
