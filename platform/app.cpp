@@ -325,6 +325,9 @@ void Application::advanceTo(Micros t) {
 void Application::injectMouseMove(int x, int y) {
     if (ui_) ui_->mouseMove(x, y);
 }
+void Application::injectMouseLeave() {
+    if (ui_) ui_->mouseLeave();
+}
 void Application::injectMouseDown(int button, int x, int y) {
     if (ui_) ui_->mouseDown(button, x, y);
 }
@@ -531,6 +534,7 @@ int Application::run() {
                         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) activate();
                         else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) deactivate();
                         else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) close();
+                        else if (ev.window.event == SDL_WINDOWEVENT_LEAVE && !impl_->dragging) ui_->mouseLeave();
                         else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
                             // The window's contents were lost: show all of it again.
                             Bitmap& target = renderTarget();

@@ -86,6 +86,7 @@ public:
     bool active() const { return active_; }
     void advanceTo(Micros t);           // serve every due time up to t, in order
     void injectMouseMove(int x, int y);
+    void injectMouseLeave();            // the pointer leaves the window
     void injectMouseDown(int button, int x, int y);
     void injectMouseUp(int button, int x, int y);
     void injectKeyDown(int vkCode, bool shift = false, bool ctrl = false, bool alt = false);

@@ -472,6 +472,12 @@ void Ui::mouseMove(int x, int y) {
     if (target && target->onMouseMove) run(target->onMouseMove);
 }
 
+void Ui::mouseLeave() {
+    hover_ = nullptr;
+    hintMode_ = false;
+    if (tooltip_.visible) tooltip_.visible = false, dirty_ = true;
+}
+
 void Ui::mouseDown(int button, int x, int y) {
     if (tooltip_.visible) tooltip_.visible = false, dirty_ = true;
     tooltipDone_ = true;

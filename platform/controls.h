@@ -218,6 +218,7 @@ public:
     void setFocus(Edit* e);                // as the program gives it: selects all
     // Input (window coordinates). Handlers run through `dispatch`.
     void mouseMove(int x, int y);
+    void mouseLeave();                          // the pointer left the window
     void mouseDown(int button, int x, int y);   // 1 left, 2 middle, 3 right
     void mouseUp(int button, int x, int y);
     void keyDown(int vkCode, bool shift, bool ctrl, bool alt);
@@ -234,7 +235,7 @@ public:
     // Tooltips with the usual delays: shown after the pointer rests 500 ms,
     // hidden after 2.5 s or when the pointer moves to another control. Once
     // one has shown, the next control's shows after 50 ms, until a click or
-    // a move onto a control without a hint (or off the window).
+    // a move onto a control without a hint or out of the window.
     const Tooltip& tooltip() const { return tooltip_; }
     Micros nextDue() const;                // tooltip timing, -1 for none
     void tick();                           // serves due tooltip changes

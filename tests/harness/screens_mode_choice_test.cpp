@@ -242,6 +242,19 @@ TEST(ScreenTooltipTest, RestingOnAPictureShowsItsHint) {
     }
 }
 
+// A pointer that rested on a picture and then left the window shows no hint
+// outside it.
+TEST(ScreenTooltipTest, NoHintOnceThePointerLeftTheWindow) {
+    Harness h;
+    h.skipIntro();
+    moveTo(h, menuBackground(h));
+    moveTo(h, centreOf(h, "Image7"));
+    h.advance(300);
+    h.app().injectMouseLeave();
+    h.advance(2000);
+    EXPECT_FALSE(h.app().ui().tooltip().visible);
+}
+
 TEST(ScreenTooltipTest, AHintHidesAfterTwoAndAHalfSeconds) {
     Harness h;
     h.skipIntro();
@@ -290,6 +303,13 @@ TEST(ScreenTooltipTest, AfterAHintTheNextShowsQuicklyUntilAClickOrAPlaceWithoutO
          [](Harness& h) {
              restOnMusicOn(h);
              moveTo(h, choiceBackground(h));
+         },
+         500},
+        {"out of the window and back",
+         [](Harness& h) {
+             restOnMusicOn(h);
+             h.app().injectMouseLeave();
+             EXPECT_FALSE(h.app().ui().tooltip().visible);
          },
          500},
     };
