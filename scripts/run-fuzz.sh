@@ -12,6 +12,7 @@ clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$repo" \
   "$repo/tests/fuzz/record_file_fuzz.cpp" "$repo/records/record_file.cpp" "$repo/platform/error.cpp" \
+  "$repo/platform/regular_file.cpp" \
   -o "$bin"
 # The seeds stay as they are; what the fuzzer finds goes into the build folder.
 work="$out/fuzz-corpus"
