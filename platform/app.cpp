@@ -91,14 +91,29 @@ int vkFromSdl(SDL_Keycode k) {
     }
 }
 
-void applyShape(SDL_Window* w, const std::vector<Rect>& rects) {
+// The X connection and window behind an SDL window; false elsewhere.
+bool x11Of(SDL_Window* w, Display*& display, ::Window& window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+}
+
+// 32-bit pixels with red, green and blue where our bitmaps keep them.
+bool ourPixelLayout(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+}
+
+void applyShape(SDL_Window* w, const std::vector<Rect>& rects) {
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(w, d, xw)) return;
     std::vector<XRectangle> xr;
     for (const Rect& r : rects) xr.push_back(XRectangle{short(r.x), short(r.y), (unsigned short)(r.w), (unsigned short)(r.h)});
-    XShapeCombineRectangles(info.info.x11.display, info.info.x11.window, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, Unsorted);
-    XFlush(info.info.x11.display);
+    XShapeCombineRectangles(d, xw, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, Unsorted);
+    XFlush(d);
 }
 
 // Copies part of the window buffer to the window's own surface. Where the
@@ -106,8 +121,7 @@ void applyShape(SDL_Window* w, const std::vector<Rect>& rects) {
 // under X at depth 24), rows are copied as they are; otherwise SDL converts.
 void copyToScreen(const Bitmap& buffer, SDL_Surface* screen, const Rect& area) {
     SDL_Surface* src = static_cast<SDL_Surface*>(buffer.native());
-    const SDL_PixelFormat* f = screen->format;
-    if (f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu) {
+    if (ourPixelLayout(screen->format)) {
         const Rect r = area.intersect(Rect{0, 0, std::min(src->w, screen->w), std::min(src->h, screen->h)});
         for (int row = 0; row < r.h; ++row)
             std::memcpy(static_cast<std::uint8_t*>(screen->pixels) + std::size_t(r.y + row) * std::size_t(screen->pitch) + std::size_t(r.x) * 4,
@@ -134,13 +148,12 @@ std::string programFileName() {
 // The pointer's place on the screen, asked of the X server itself (SDL's
 // global mouse state can lag behind while a button is held).
 bool pointerOnScreen(SDL_Window* w, int& x, int& y) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(w, d, xw)) return false;
     Window root = 0, child = 0;
     int wx = 0, wy = 0;
     unsigned mask = 0;
-    Display* d = info.info.x11.display;
     return XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask) != 0;
 }
 
@@ -354,8 +367,7 @@ Bitmap& Application::windowPixels() {
 // buffer of our own elsewhere and headless.
 Bitmap& Application::renderTarget() {
     SDL_Surface* ws = impl_->window ? SDL_GetWindowSurface(impl_->window) : nullptr;
-    const bool direct = ws && ws->format->BytesPerPixel == 4 && ws->format->Rmask == 0x00FF0000u &&
-                        ws->format->Gmask == 0x0000FF00u && ws->format->Bmask == 0x000000FFu;
+    const bool direct = ws && ourPixelLayout(ws->format);
     if (direct) {
         const SDL_Surface* mine = windowBuffer_ ? static_cast<SDL_Surface*>(windowBuffer_->native()) : nullptr;
         if (!mine || mine->pixels != ws->pixels || mine->w != ws->w || mine->h != ws->h) {
@@ -387,13 +399,12 @@ constexpr std::size_t SmallUpdatePixels = 32 * 1024;
 bool Application::Impl::putSmallUpdate(SDL_Surface* ws, const std::vector<Rect>& areas) {
     if (!x.tried) {
         x.tried = true;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
+        Display* d = nullptr;
+        ::Window xw = 0;
         XWindowAttributes attrs{};
-        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
-            XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attrs) && attrs.depth == 24) {
-            x.display = info.info.x11.display;
-            x.window = info.info.x11.window;
+        if (x11Of(window, d, xw) && XGetWindowAttributes(d, xw, &attrs) && attrs.depth == 24) {
+            x.display = d;
+            x.window = xw;
             x.depth = attrs.depth;
             x.gc = XCreateGC(x.display, x.window, 0, nullptr);
         }
@@ -427,11 +438,9 @@ bool Application::Impl::putSmallUpdate(SDL_Surface* ws, const std::vector<Rect>&
 // costs the server nothing.
 bool Application::Impl::waitForEvent(SDL_Event* ev, int timeoutMs) {
     if (SDL_PollEvent(ev)) return true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return SDL_WaitEventTimeout(ev, timeoutMs) != 0;
-    Display* d = info.info.x11.display;
+    Display* d = nullptr;
+    ::Window xw = 0;
+    if (!x11Of(window, d, xw)) return SDL_WaitEventTimeout(ev, timeoutMs) != 0;
     // Xlib may hold events read while it waited for an answer.
     if (XEventsQueued(d, QueuedAlready) == 0) {
         pollfd p{ConnectionNumber(d), POLLIN, 0};

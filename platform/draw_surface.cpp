@@ -224,14 +224,15 @@ void DrawSurface::drawRotated(const Bitmap& sprite, int cx, int cy, int w, int h
     queue(op);
 }
 
-// One row filled, then copied: SDL_FillRect and a plain store loop both took
-// several times as long as copying the background over the whole surface.
 void DrawSurface::run(const Op& op, const Rect& clip) const {
     const Rect area = op.box.intersect(clip);
     if (area.empty()) return;
     SDL_Surface* s = sdl(*bitmap_);
     switch (op.kind) {
         case Op::Fill:
+            // One row filled, then copied: SDL_FillRect and a plain store loop
+            // both took several times as long as copying the background over
+            // the whole surface.
             std::fill_n(rowOf(s, area.y) + area.x, area.w, 0xFF000000u | (op.colour & 0x00FFFFFFu));
             for (int row = area.y + 1; row < area.y + area.h; ++row)
                 std::memcpy(rowOf(s, row) + area.x, rowOf(s, area.y) + area.x, std::size_t(area.w) * 4);

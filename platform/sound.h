@@ -34,7 +34,7 @@ public:
     bool resting() const;
 
     // Adds a named effect from the bytes of a WAV file (PCM 8 or 16 bit,
-    // mono or stereo, any rate); converted to the output format once here.
+    // mono or stereo, any rate); converted to the output format when first played.
     // Throws platform::Error when the bytes are no such file.
     void addWave(const std::string& name, const std::uint8_t* data, std::size_t size);
     bool hasWave(const std::string& name) const;

@@ -1,6 +1,5 @@
 #include "shell/first_screen.h"
 
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -21,11 +20,10 @@ struct Shown {
 std::vector<std::string> picturesShownAtStart(const std::string& description) {
     std::map<std::string, Shown> components;
     std::vector<std::string> order;
-    std::istringstream in(description);
+    FormLines lines(description);
     std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text.empty() || text[0] == '#') continue;
+    int number = 0;
+    while (lines.next(text, number)) {
         try {
             const FormLine l = parseFormLine(text, number);
             if (l.words.size() < 8 || l.words[2] == "-") continue;

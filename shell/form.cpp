@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include "assets/embedded.h"
@@ -66,7 +65,7 @@ std::string formDescription() {
 }
 
 void TForm1::build(const std::string& description, FirstScreen* first) {
-    std::istringstream in(description);
+    FormLines lines(description);
     std::string text;
     std::map<std::string, platform::Control*> byName;
     std::map<std::string, std::string> events;      // "component.event" -> handler
@@ -76,10 +75,7 @@ void TForm1::build(const std::string& description, FirstScreen* first) {
     FormLine formLine;
 
     int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text.empty() || text[0] == '#') continue;
+    while (lines.next(text, number)) {
         try {
             FormLine l = parseFormLine(text, number);
             const std::string& kind = l.words[0];

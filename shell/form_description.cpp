@@ -64,6 +64,17 @@ int FormLine::integer(std::size_t word) const {
     return v;
 }
 
+bool FormLines::next(std::string& text, int& number) {
+    while (std::getline(in_, text)) {
+        ++number_;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty() || text[0] == '#') continue;
+        number = number_;
+        return true;
+    }
+    return false;
+}
+
 FormLine parseFormLine(const std::string& text, int number) {
     FormLine line;
     line.number = number;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ struct FormLine {
     std::string get(const std::string& k, const std::string& def = "") const;
     int num(const std::string& k, int def) const;
     int integer(std::size_t word) const;      // a positional word that must be a number
+};
+
+// The description's lines one by one, those that describe something: blank
+// lines and '#' comments are passed over, a CR before the line end dropped.
+class FormLines {
+public:
+    explicit FormLines(const std::string& description) : in_(description) {}
+    // The next such line and its number (1 for the first line); false at the end.
+    bool next(std::string& text, int& number);
+private:
+    std::istringstream in_;
+    int number_ = 0;
 };
 
 // Reads line `number`; raises on an unclosed quote, a line with no words,
